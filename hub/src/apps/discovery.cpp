@@ -1,0 +1,61 @@
+#include "apps/discovery.hpp"
+
+#include <system_error>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace hub::apps {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> candidates(const CatalogueEntry& entry) {
+    const fs::path file_name = platform::executable_file_name(entry.executable_stem);
+    const fs::path folder_name(entry.name);
+    std::vector<fs::path> found;
+    if (auto local = platform::local_app_data()) {
+        found.push_back(*local / folder_name / file_name);
+        found.push_back(*local / "Programs" / folder_name / file_name);
+    }
+    if (auto search_path = platform::environment_variable("PATH")) {
+        for (const auto& folder : platform::split_search_path(*search_path)) {
+            found.push_back(fs::path(folder) / file_name);
+        }
+    }
+    return found;
+}
+
+bool is_existing_file(const fs::path& path) {
+    std::error_code ignored;  // a candidate that cannot be examined simply does not count
+    return fs::is_regular_file(path, ignored);
+}
+
+Json suite_app(const CatalogueEntry& entry, bool installed) {
+    return Json{{"slug", entry.slug},
+                {"name", entry.name},
+                {"description", entry.description},
+                {"installed", installed}};
+}
+
+}  // namespace
+
+std::optional<fs::path> find_executable(const CatalogueEntry& entry) {
+    for (const fs::path& candidate : candidates(entry)) {
+        if (is_existing_file(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+Json installed_apps() {
+    Json apps = Json::array();
+    for (const CatalogueEntry& entry : catalogue) {
+        if (!find_executable(entry)) continue;
+        // Probed again: the file may have gone in between, and the page then offers the download.
+        apps.push_back(suite_app(entry, find_executable(entry).has_value()));
+    }
+    return apps;
+}
+
+}  // namespace hub::apps

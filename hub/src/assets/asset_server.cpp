@@ -1,0 +1,156 @@
+#include "assets/asset_server.hpp"
+
+#include <array>
+#include <optional>
+
+namespace hub::assets {
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Length of the well-formed UTF-8 sequence at `i`, or 0.
+std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > s.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    }
+    return length;
+}
+
+std::string replace_invalid_utf8(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = utf8_sequence_length(bytes, i);
+        if (length == 0) {
+            text += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            text.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    return text;
+}
+
+bool ends_with_any(std::string_view path, std::initializer_list<std::string_view> suffixes) {
+    for (std::string_view suffix : suffixes) {
+        if (path.ends_with(suffix)) return true;
+    }
+    return false;
+}
+
+bool is_html(std::string_view path) { return ends_with_any(path, {".html", ".htm"}); }
+
+struct Found {
+    std::string path;
+    std::string bytes;
+};
+
+// `path` has no leading "/"; the table's keys do.
+std::optional<Found> find_with_fallbacks(const AssetSet& set, const std::string& path) {
+    const std::string key = "/" + path;
+    for (const std::string& candidate : {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
+        if (auto bytes = get(set, candidate)) return Found{candidate, std::move(*bytes)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string percent_decode(std::string_view text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+            hex_value(text[i + 2]) >= 0) {
+            bytes.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+            i += 2;
+        } else {
+            bytes.push_back(text[i]);
+        }
+    }
+    return replace_invalid_utf8(bytes);
+}
+
+std::string content_type_for(std::string_view path, std::string_view bytes) {
+    if (is_html(path)) return "text/html";
+    if (path.ends_with(".css")) return "text/css";
+    if (ends_with_any(path, {".js", ".mjs"})) return "text/javascript";
+    if (path.ends_with(".svg")) return "image/svg+xml";
+    if (path.ends_with(".png")) return "image/png";
+    if (path.ends_with(".json")) return "application/json";
+    if (path.ends_with(".ico")) return "image/x-icon";
+    // Unknown extension: look at the bytes.
+    if (bytes.starts_with("\x89PNG\r\n\x1A\n")) return "image/png";
+    if (bytes.starts_with("<!DOCTYPE html") || bytes.starts_with("<!doctype html")) return "text/html";
+    return "application/octet-stream";
+}
+
+std::string complete_policy(std::string_view base_policy, std::span<const std::string_view> script_hashes,
+                            std::span<const std::string_view> page_hashes,
+                            std::span<const std::string> nonces) {
+    std::string additions;
+    for (std::string_view hash : script_hashes) (additions += ' ') += hash;
+    for (std::string_view hash : page_hashes) (additions += ' ') += hash;
+    for (const std::string& nonce : nonces) (additions += ' ') += nonce;
+
+    std::string policy(base_policy);
+    const std::string directive = "script-src";
+    std::size_t at = 0;
+    // The directive name must start the policy or follow "; ".
+    while ((at = policy.find(directive, at)) != std::string::npos) {
+        if (at == 0 || policy.compare(at - 2, 2, "; ") == 0) break;
+        at += directive.size();
+    }
+    if (at == std::string::npos) return policy + "; script-src 'self'" + additions;
+    const std::size_t end = policy.find(';', at);
+    policy.insert(end == std::string::npos ? policy.size() : end, additions);
+    return policy;
+}
+
+Result<Response> serve(const AssetSet& set, std::string_view request_path, const PolicyParts& policy) {
+    std::string_view raw = request_path;
+    if (raw.ends_with('/')) raw.remove_suffix(1);
+    std::string path = percent_decode(raw);
+    if (path.starts_with('/')) path.erase(0, 1);
+    if (path.empty()) path = "index.html";
+
+    auto found = find_with_fallbacks(set, path);
+    if (!found) return fail("asset not found: " + path);
+
+    Response response;
+    response.content_type = content_type_for(found->path, found->bytes);
+    if (is_html(found->path)) {
+        response.content_security_policy = complete_policy(
+            policy.base_policy, set.script_hashes, inline_hashes(set, found->path), policy.nonces);
+    }
+    response.path = std::move(found->path);
+    response.body = std::move(found->bytes);
+    return response;
+}
+
+}  // namespace hub::assets

@@ -1,0 +1,47 @@
+#pragma once
+// The command handler: every call from the page goes through `invoke`.
+
+#include <functional>
+#include <string>
+
+#include "bridge/capability.hpp"
+#include "bridge/command.hpp"
+#include "bridge/command_table.hpp"
+#include "bridge/event_loop.hpp"
+#include "bridge/worker_pool.hpp"
+
+namespace hub::bridge {
+
+struct Call {
+    std::string command;
+    Json args = Json::object();
+    CallingWindow* window = nullptr;  // null when the call comes from no window (hub-invoke)
+};
+
+// Always called on the event loop's thread, exactly once per call.
+using ReplyFn = std::function<void(Result<Json>)>;
+
+struct DispatcherParts {
+    const CommandTable& table;
+    const Capability& capability;
+    const HostContext* host = nullptr;
+    PendingSignIn* pending_sign_in = nullptr;
+    EventLoop& loop;
+    WorkerPool& pool;
+};
+
+class Dispatcher {
+public:
+    explicit Dispatcher(DispatcherParts parts) : parts_(parts) {}
+
+    // Called on the event loop's thread. Main-thread commands reply before this returns, so they run
+    // one at a time in arrival order; async commands reply later through the loop.
+    void invoke(Call call, ReplyFn reply);
+
+private:
+    Result<Json> run_now(const Command& command, const Call& call) const;
+
+    DispatcherParts parts_;
+};
+
+}  // namespace hub::bridge

@@ -1,0 +1,33 @@
+#include "host/host.hpp"
+
+#include "apps/app_commands.hpp"
+
+namespace hub {
+
+HostBuilder& HostBuilder::manage(std::unique_ptr<PendingSignIn> state) {
+    host_.pending_sign_in = std::move(state);
+    return *this;
+}
+
+HostBuilder& HostBuilder::plugin(Plugin plugin) {
+    host_.plugins.push_back(std::move(plugin));
+    return *this;
+}
+
+HostBuilder& HostBuilder::invoke_handler(bridge::CommandTable commands) {
+    host_.commands = std::move(commands);
+    return *this;
+}
+
+Host HostBuilder::build(HostContext context) && {
+    host_.context = context;
+    return std::move(host_);
+}
+
+bridge::CommandTable make_command_table() {
+    bridge::CommandTable table;
+    apps::register_commands(table);
+    return table;
+}
+
+}  // namespace hub

@@ -1,0 +1,33 @@
+#pragma once
+// The little the Hub needs from the operating system. One implementation per system, chosen by CMake
+// (platform/posix, platform/win32); shared code never tests which system it runs on.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace hub::platform {
+
+// Text as the system hands it over: bytes on POSIX, UTF-16 on Windows.
+using OsString = std::filesystem::path::string_type;
+
+// The variable's value as the system holds it, untrimmed; nothing when it is not set.
+std::optional<OsString> environment_variable(std::string_view name);
+
+// The folders of a PATH-style value, split by this system's rule.
+std::vector<OsString> split_search_path(const OsString& list);
+
+// An executable's file name from its stem ("ulvanorivra" -> "ulvanorivra.exe" on Windows).
+std::filesystem::path executable_file_name(std::string_view stem);
+
+// The per-user folder for local application data (LOCALAPPDATA, or its nearest equivalent).
+std::optional<std::filesystem::path> local_app_data();
+
+// Runs `task` on a new thread with the given stack size and waits for it. False when no such thread
+// could be created.
+bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& task);
+
+}  // namespace hub::platform

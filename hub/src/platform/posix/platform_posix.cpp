@@ -1,0 +1,51 @@
+#include <pthread.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.hpp"
+#include "platform/search_path.hpp"
+
+namespace hub::platform {
+
+std::optional<OsString> environment_variable(std::string_view name) {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return OsString(value);
+}
+
+std::vector<OsString> split_search_path(const OsString& list) {
+    return split_posix_search_path<char>(list);
+}
+
+std::filesystem::path executable_file_name(std::string_view stem) { return std::filesystem::path(stem); }
+
+std::optional<std::filesystem::path> local_app_data() {
+    // LOCALAPPDATA first, so tests and the Windows rules read the same folders on every system.
+    if (auto windows_style = environment_variable("LOCALAPPDATA")) return std::filesystem::path(*windows_style);
+    if (auto xdg = environment_variable("XDG_DATA_HOME")) return std::filesystem::path(*xdg);
+    if (auto home = environment_variable("HOME")) return std::filesystem::path(*home) / ".local" / "share";
+    return std::nullopt;
+}
+
+namespace {
+void* run_task(void* task) {
+    (*static_cast<const std::function<void()>*>(task))();
+    return nullptr;
+}
+}  // namespace
+
+bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& task) {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_t thread;
+    const bool created = pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
+                         pthread_create(&thread, &attributes, run_task,
+                                        const_cast<std::function<void()>*>(&task)) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!created) return false;
+    pthread_join(thread, nullptr);
+    return true;
+}
+
+}  // namespace hub::platform

@@ -1,0 +1,69 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/platform.hpp"
+#include "platform/search_path.hpp"
+
+namespace hub::platform {
+
+namespace {
+
+std::wstring widen(std::string_view text) {
+    if (text.empty()) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+DWORD WINAPI run_task(LPVOID task) {
+    (*static_cast<const std::function<void()>*>(task))();
+    return 0;
+}
+
+}  // namespace
+
+std::optional<OsString> environment_variable(std::string_view name) {
+    const std::wstring wide_name = widen(name);
+    // The first call asks for the size; a value can change between the calls, so loop until it fits.
+    std::wstring value(64, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return OsString();  // set but empty
+        }
+        if (length < value.size()) {
+            value.resize(length);
+            return value;
+        }
+        value.resize(length);
+    }
+}
+
+std::vector<OsString> split_search_path(const OsString& list) {
+    return split_windows_search_path<wchar_t>(list);
+}
+
+std::filesystem::path executable_file_name(std::string_view stem) {
+    return std::filesystem::path(widen(stem) + L".exe");
+}
+
+std::optional<std::filesystem::path> local_app_data() {
+    if (auto value = environment_variable("LOCALAPPDATA")) return std::filesystem::path(*value);
+    return std::nullopt;
+}
+
+bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& task) {
+    // STACK_SIZE_PARAM_IS_A_RESERVATION: the size is the stack's reserve, not its first commit.
+    HANDLE thread = CreateThread(nullptr, stack_bytes, run_task, const_cast<std::function<void()>*>(&task),
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (thread == nullptr) return false;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return true;
+}
+
+}  // namespace hub::platform

@@ -1,0 +1,1 @@
+int hub_test_env_placeholder;

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the Hub needs to build, run and test, then the page-test npm packages.
+# Safe to run again: apt and npm skip what is already there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  # build
+  cmake g++ pkg-config git
+  libwebkit2gtk-4.1-dev libgtk-3-dev
+  nlohmann-json3-dev libsimdjson-dev libbrotli-dev libssl-dev libidn2-dev libcurl4-openssl-dev
+  googletest libgtest-dev libbenchmark-dev
+  # window tests
+  xvfb xauth webkit2gtk-driver xdotool imagemagick x11-utils
+  # page tests
+  nodejs npm
+  # Windows cross-build, tested under Wine
+  g++-mingw-w64-x86-64 wine wine64
+)
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# The machine image may carry a newer node/npm than Debian's; keep it.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  missing=("${missing[@]/nodejs}"); missing=("${missing[@]/npm}")
+fi
+read -r -a missing <<<"${missing[*]}"
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -q
+  as_root apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f package.json ]; then
+  npm install --no-audit --no-fund --loglevel=error
+fi
