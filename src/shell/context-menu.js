@@ -21,7 +21,7 @@ function placeAlong(start, flipEnd, length, room, margin) {
 // a rectangle of no size. Answers the menu's position and, when it is taller than the
 // viewport, the height it must scroll within.
 export function placeMenu(anchor, size, viewport, margin = VIEWPORT_MARGIN) {
-  const room = viewport.height - 2 * margin;
+  const room = Math.max(0, viewport.height - 2 * margin);
   const height = Math.min(size.height, room);
   return {
     left: placeAlong(anchor.left, anchor.right, size.width, viewport.width, margin),
@@ -79,6 +79,8 @@ function buildMenu(doc, items, label) {
   return menu;
 }
 
+const NAVIGATION_KEYS = ['ArrowDown', 'ArrowUp', 'Home', 'End'];
+// One open menu per document; opening another closes it.
 const openMenus = new WeakMap();
 
 // Shows a menu of `items` ([{ id, label, shortcut, disabled } or { separator: true }]) at
@@ -124,13 +126,11 @@ export function openContextMenu(doc, items, anchor, { onSelect = () => {}, label
       close();
       return;
     }
+    if (!NAVIGATION_KEYS.includes(event.key)) return;
+    // Also when focus stays put: Home or End would otherwise scroll the page under the menu.
+    event.preventDefault();
     const model = elements.map((el) => ({ disabled: el.disabled, separator: el.classList.contains(SEPARATOR_CLASS) }));
-    const current = elements.indexOf(doc.activeElement);
-    const next = nextItemIndex(model, current, event.key);
-    if (next !== current) {
-      event.preventDefault();
-      focusAt(next);
-    }
+    focusAt(nextItemIndex(model, elements.indexOf(doc.activeElement), event.key));
   });
   menu.addEventListener('click', (event) => {
     const item = event.target.closest(`.${ITEM_CLASS}`);
@@ -146,8 +146,8 @@ export function openContextMenu(doc, items, anchor, { onSelect = () => {}, label
   return { element: menu, close };
 }
 
-// The menu key and Shift+F10 send a contextmenu event with no pointer position; the menu
-// then opens at the element that has focus.
+// Some engines send the contextmenu event of the menu key or Shift+F10 with a position of
+// (0, 0); the menu then opens at the element the event is for instead of the corner.
 export function anchorForEvent(event) {
   if (event.clientX === 0 && event.clientY === 0 && event.target?.getBoundingClientRect) {
     return event.target.getBoundingClientRect();
@@ -155,8 +155,8 @@ export function anchorForEvent(event) {
   return { left: event.clientX, right: event.clientX, top: event.clientY, bottom: event.clientY };
 }
 
-// Replaces the browser's menu on `target`; itemsFor(event) answers the items, or null to
-// leave the browser's own menu alone.
+// Replaces the browser's menu on `target` (an element or a document); itemsFor(event)
+// answers the items, or null to leave the browser's own menu alone.
 export function bindContextMenu(target, itemsFor, onSelect) {
   function onContextMenu(event) {
     const items = itemsFor(event);

@@ -36,6 +36,7 @@ function setOpen(group, open) {
 
 // Keeps the groups of one ribbon panel collapsed as its width requires. The panel must take
 // its width from its container (not from its content), or collapsing would resize it again.
+// Only a change of the panel's width replans by itself; call update() after changing groups.
 export function bindRibbonCollapse(panel) {
   const doc = panel.ownerDocument;
   const win = doc.defaultView;
