@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds, and runs every test:
+#   C++ unit tests (also under AddressSanitizer + UndefinedBehaviorSanitizer), hub-invoke against the real
+#   command table, the page-shell modules' node:test tests, the real window end to end under Xvfb, and the
+#   Windows build of the core under Wine.
+# Every suite runs even when an earlier one failed; the exit status says whether all passed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+logs=$root/build/test-logs
+
+bash tools/install-deps.sh || exit 1
+mkdir -p "$logs"
+
+passed=0
+failed=0
+failed_suites=()
+
+# Adds a suite's counts from its log: ctest's summary line or node's "# pass / # fail" lines.
+count() {
+    local log=$1 p f
+    if grep -q 'tests passed, .* tests failed out of' "$log"; then
+        local line total
+        line=$(grep 'tests failed out of' "$log" | tail -n 1)
+        f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+        total=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$line")
+        p=$((total - f))
+    else
+        p=$(grep -E '^# pass [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
+        f=$(grep -E '^# fail [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
+    fi
+    passed=$((passed + p))
+    failed=$((failed + f))
+}
+
+suite() {
+    local name=$1
+    shift
+    local log="$logs/$name.log"
+    echo "=== $name"
+    local start=$SECONDS
+    "$@" 2>&1 | tee "$log"
+    local status=${PIPESTATUS[0]}
+    count "$log"
+    echo "=== $name: exit $status after $((SECONDS - start)) s"
+    if [ "$status" -ne 0 ]; then failed_suites+=("$name"); fi
+}
+
+build() {
+    cmake -S . -B "$1" -DHUB_WERROR=ON "${@:2}" >/dev/null && cmake --build "$1" -j2
+}
+
+suite build build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+suite unit ctest --test-dir build --output-on-failure -L unit
+suite hub-invoke env HUB_BUILD_DIR=build node --test tests/cli/
+suite page-shell node --test src/shell/
+suite window bash tests/e2e/run.sh build
+
+suite sanitize-build build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON -DHUB_WITH_SHELL=OFF
+suite sanitize ctest --test-dir build-sanitize --output-on-failure -L unit
+
+suite windows bash tools/run-windows-tests.sh
+
+echo
+if [ "${#failed_suites[@]}" -gt 0 ]; then
+    echo "failed suites: ${failed_suites[*]}"
+    [ "$failed" -gt 0 ] || failed=${#failed_suites[@]}
+fi
+echo "$passed passed, $failed failed"
+[ "${#failed_suites[@]}" -eq 0 ]
