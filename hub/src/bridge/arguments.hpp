@@ -29,7 +29,8 @@ public:
     const Json& any(std::string_view key) const;
 
 private:
-    friend Result<Arguments> extract_arguments(std::string_view, std::span<const Param>, const Json&);
+    friend Result<Arguments> extract_arguments(std::string_view command, std::span<const Param> params,
+                                               const Json& args);
     Json values_ = Json::object();
 };
 

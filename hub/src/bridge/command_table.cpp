@@ -16,10 +16,4 @@ const Command* CommandTable::find(std::string_view name) const {
     return found == commands_.end() ? nullptr : &found->second;
 }
 
-std::vector<std::string_view> CommandTable::names() const {
-    std::vector<std::string_view> names;
-    for (const auto& [name, command] : commands_) names.push_back(command.name);
-    return names;
-}
-
 }  // namespace hub::bridge

@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "bridge/command.hpp"
 
@@ -16,7 +15,6 @@ public:
     void add(Command command);
     // Exact, byte-for-byte lookup.
     const Command* find(std::string_view name) const;
-    std::vector<std::string_view> names() const;
 
 private:
     std::map<std::string, Command, std::less<>> commands_;

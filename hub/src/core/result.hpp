@@ -29,8 +29,6 @@ private:
     std::variant<T, Error> state_;
 };
 
-struct Unit {};
-
 template <>
 class [[nodiscard]] Result<void> {
 public:

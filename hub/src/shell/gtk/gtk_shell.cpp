@@ -1,7 +1,83 @@
+// The GTK + WebKitGTK shell: one window whose whole interface is the embedded page.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bridge/dispatcher.hpp"
+#include "bridge/worker_pool.hpp"
 #include "host/startup.hpp"
+#include "shell/gtk/automation.hpp"
+#include "shell/gtk/bridge_transport.hpp"
+#include "shell/gtk/embedded_origin.hpp"
+#include "shell/gtk/glib_event_loop.hpp"
+#include "shell/gtk/gobject_ptr.hpp"
+#include "shell/gtk/hub_window.hpp"
+#include "shell/gtk/injected_script.hpp"
+#include "shell/gtk/page_view.hpp"
+#include "shell/gtk/web_context.hpp"
 
 namespace hub {
 
-Result<void> run_shell(Host&, const ShellOptions&) { return fail("the GTK shell is not built yet"); }
+namespace {
+
+Result<void> open_display(const PackageInfo& package) {
+    // Before GTK starts: the program name becomes the window's class and names WebKit's data folders.
+    g_set_prgname(std::string(package.short_name).c_str());
+    g_set_application_name(std::string(package.display_name).c_str());
+    if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display for the window");
+    return {};
+}
+
+Result<void> run_window(Host& host, const ShellOptions& options) {
+    const HostContext& context = host.context;
+    const config::Configuration& configuration = *context.configuration;
+    if (Result<void> opened = open_display(context.package); !opened) return opened;
+
+    // The loop outlives the pool: a worker's last act is posting its answer to the loop.
+    shell::GlibEventLoop loop;
+    bridge::WorkerPool pool;
+    bridge::Dispatcher dispatcher({.table = host.commands,
+                                   .capability = context.capability,
+                                   .host = &context,
+                                   .pending_sign_in = host.pending_sign_in.get(),
+                                   .loop = loop,
+                                   .pool = pool});
+
+    auto web_context = shell::make_web_context(
+        {.assets = context.assets,
+         .base_policy = configuration.security.content_security_policy,
+         .injected_scripts = shell::injected_script_count},
+        options.allow_automation);
+    auto content = shell::adopt(webkit_user_content_manager_new());
+    shell::install_page_api(content.get());
+
+    WebKitWebView* view = shell::create_page_view({.context = web_context.get(),
+                                                   .content = content.get(),
+                                                   .controlled_by_automation = options.allow_automation});
+    shell::HubWindow window(configuration.window, view);
+    shell::BridgeTransport transport(content.get(), window, dispatcher);
+    std::optional<shell::AutomationHost> automation;
+    if (options.allow_automation) automation.emplace(web_context.get(), view, context.package);
+
+    webkit_web_view_load_uri(view, shell::embedded_uri(configuration.window.page).c_str());
+    window.open(configuration.window);
+    gtk_main();
+    return {};
+}
+
+}  // namespace
+
+Result<void> run_shell(Host& host, const ShellOptions& options) {
+    try {
+        return run_window(host, options);
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
+}
 
 }  // namespace hub
