@@ -1,0 +1,15 @@
+#pragma once
+// The system's description of a failure, in the one form the person sees: "<message> (os error N)".
+
+#include <string>
+
+namespace hub::platform {
+
+// errno on POSIX, GetLastError() on Windows.
+int last_os_error();
+
+std::string os_error_message(int code);
+
+inline std::string last_os_error_message() { return os_error_message(last_os_error()); }
+
+}  // namespace hub::platform
