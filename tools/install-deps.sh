@@ -12,6 +12,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # window tests
   xvfb xauth webkit2gtk-driver xdotool imagemagick x11-utils
+  # a window manager for the window tests: closing as a user does, maximising
+  openbox wmctrl
   # page tests
   nodejs npm
   # Windows cross-build, tested under Wine

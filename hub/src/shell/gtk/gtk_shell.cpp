@@ -48,17 +48,15 @@ Result<void> run_window(Host& host, const ShellOptions& options) {
                                    .loop = loop,
                                    .pool = pool});
 
-    auto web_context = shell::make_web_context(
-        {.assets = context.assets,
-         .base_policy = configuration.security.content_security_policy,
-         .injected_scripts = shell::injected_script_count},
-        options.allow_automation);
+    auto web_context = shell::make_web_context({.assets = context.assets,
+                                                .base_policy = configuration.security.content_security_policy,
+                                                .injected_scripts = shell::injected_script_count},
+                                               options.allow_automation);
     auto content = shell::adopt(webkit_user_content_manager_new());
     shell::install_page_api(content.get());
 
-    WebKitWebView* view = shell::create_page_view({.context = web_context.get(),
-                                                   .content = content.get(),
-                                                   .controlled_by_automation = options.allow_automation});
+    WebKitWebView* view = shell::create_page_view(
+        {.context = web_context.get(), .content = content.get(), .controlled_by_automation = options.allow_automation});
     shell::HubWindow window(configuration.window, view);
     shell::BridgeTransport transport(content.get(), window, dispatcher);
     std::optional<shell::AutomationHost> automation;

@@ -1,0 +1,98 @@
+#include "shell/gtk/bridge_transport.hpp"
+
+#include <memory>
+#include <string>
+
+#include "shell/gtk/callback_guard.hpp"
+#include "shell/gtk/injected_script.hpp"
+
+namespace hub::shell {
+
+namespace {
+
+// One page call waiting for its answer. Answered exactly once, on the main thread; the reply and the
+// JavaScript context are released right then, so their last reference never drops on a worker thread.
+class PendingAnswer {
+public:
+    PendingAnswer(WebKitScriptMessageReply* reply, JSCContext* context)
+        : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+
+    ~PendingAnswer() {
+        // Only a call cut short on the main thread is answered here; one still running on a worker when
+        // the process ends is simply dropped with it.
+        if (reply_ != nullptr && g_main_context_is_owner(g_main_context_default())) {
+            guarded("unanswered call", [this] { send(fail("the call ended without an answer")); });
+        }
+    }
+
+    PendingAnswer(const PendingAnswer&) = delete;
+    PendingAnswer& operator=(const PendingAnswer&) = delete;
+
+    void send(const Result<Json>& result) {
+        if (reply_ == nullptr) return;
+        const Json envelope =
+            result ? Json{{"ok", true}, {"value", result.value()}} : Json{{"ok", false}, {"error", result.error()}};
+        const std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+        JSCValue* value = jsc_value_new_string(context_, text.c_str());
+        webkit_script_message_reply_return_value(reply_, value);
+        g_object_unref(value);
+        webkit_script_message_reply_unref(reply_);
+        g_object_unref(context_);
+        reply_ = nullptr;
+        context_ = nullptr;
+    }
+
+private:
+    WebKitScriptMessageReply* reply_;
+    JSCContext* context_;
+};
+
+Result<bridge::Call> parse_call(JSCValue* message) {
+    if (!jsc_value_is_string(message)) return fail("the bridge takes one JSON text");
+    gchar* text = jsc_value_to_string(message);
+    Json parsed = Json::parse(text, nullptr, false);
+    g_free(text);
+    if (parsed.is_discarded() || !parsed.is_object()) return fail("the bridge message is not a JSON object");
+    if (!parsed.contains("command") || !parsed["command"].is_string()) {
+        return fail("the bridge message names no command");
+    }
+    bridge::Call call;
+    call.command = parsed["command"].get<std::string>();
+    if (parsed.contains("args")) call.args = std::move(parsed["args"]);
+    return call;
+}
+
+}  // namespace
+
+BridgeTransport::BridgeTransport(WebKitUserContentManager* content, bridge::CallingWindow& window,
+                                 bridge::Dispatcher& dispatcher)
+    : content_(content), window_(window), dispatcher_(dispatcher) {
+    const std::string signal = std::string("script-message-with-reply-received::") + bridge_channel;
+    g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
+}
+
+BridgeTransport::~BridgeTransport() { g_signal_handlers_disconnect_by_data(content_, this); }
+
+gboolean BridgeTransport::on_message(WebKitUserContentManager* /*content*/, JSCValue* message,
+                                     WebKitScriptMessageReply* reply, gpointer self) {
+    // TRUE in every case: the reply is ours and is always answered, now or later.
+    guarded("bridge message", [&] { static_cast<BridgeTransport*>(self)->receive(message, reply); });
+    return TRUE;
+}
+
+void BridgeTransport::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
+    auto answer = std::make_shared<PendingAnswer>(reply, jsc_value_get_context(message));
+    if (!window_.shows_embedded_page()) {
+        answer->send(fail("the bridge answers the embedded page only"));
+        return;
+    }
+    Result<bridge::Call> call = parse_call(message);
+    if (!call) {
+        answer->send(fail(call.error()));
+        return;
+    }
+    call.value().window = &window_;
+    dispatcher_.invoke(std::move(call.value()), [answer](const Result<Json>& result) { answer->send(result); });
+}
+
+}  // namespace hub::shell

@@ -1,0 +1,126 @@
+#include "shell/gtk/hub_window.hpp"
+
+#include "shell/gtk/callback_guard.hpp"
+#include "shell/gtk/embedded_origin.hpp"
+
+namespace hub::shell {
+
+namespace {
+
+constexpr std::string_view window_commands_prefix = "plugin:window|";
+constexpr std::string_view event_commands_prefix = "plugin:event|";
+
+GtkWindow* new_window(const config::WindowEntry& entry) {
+    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(window, std::string(entry.title).c_str());
+    // The window manager places the window; no position is stored or restored.
+    gtk_window_set_default_size(window, entry.width, entry.height);
+    GdkGeometry hints{};
+    hints.min_width = entry.min_width;
+    hints.min_height = entry.min_height;
+    // As hints on the window, not a size request on the view: then the window manager enforces the
+    // minimum too, not only GTK.
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    gtk_window_set_resizable(window, entry.resizable ? TRUE : FALSE);
+    gtk_window_set_decorated(window, entry.decorations ? TRUE : FALSE);
+    gtk_window_set_deletable(window, entry.closable ? TRUE : FALSE);
+    return window;
+}
+
+}  // namespace
+
+HubWindow::HubWindow(const config::WindowEntry& entry, WebKitWebView* view)
+    : label_(entry.label),
+      window_(new_window(entry)),
+      view_(view),
+      commands_(window_, view_),
+      events_(view_, entry.label) {
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroyed), this);
+    g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_activity_changed), this);
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+    g_signal_connect(view_, "size-allocate", G_CALLBACK(on_size_allocated), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(view_, "close", G_CALLBACK(on_page_closed), this);
+}
+
+HubWindow::~HubWindow() {
+    if (window_ == nullptr) return;
+    // Torn down without the main loop (start-up failed): no handler may run against this object.
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+void HubWindow::open(const config::WindowEntry& entry) {
+    if (!entry.visible) return;
+    gtk_widget_show_all(GTK_WIDGET(window_));
+    if (entry.focused) gtk_window_present(window_);
+}
+
+bool HubWindow::shows_embedded_page() const {
+    return view_ != nullptr && is_embedded_uri(webkit_web_view_get_uri(view_));
+}
+
+Result<Json> HubWindow::run_shell_command(std::string_view name, const Json& args) {
+    try {
+        if (name.starts_with(window_commands_prefix)) {
+            return commands_.run(name.substr(window_commands_prefix.size()), args);
+        }
+        if (name.starts_with(event_commands_prefix)) {
+            return events_.run(name.substr(event_commands_prefix.size()), args);
+        }
+        return fail("Command " + std::string(name) + " not found");
+    } catch (const std::exception& error) {
+        return fail("Command " + std::string(name) + " failed: " + error.what());
+    }
+}
+
+void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {
+    guarded("window destroyed", [self] {
+        auto* hub_window = static_cast<HubWindow*>(self);
+        hub_window->commands_.detach();
+        hub_window->events_.detach();
+        hub_window->window_ = nullptr;
+        hub_window->view_ = nullptr;
+        gtk_main_quit();
+    });
+}
+
+gboolean HubWindow::on_button_press(GtkWidget* /*view*/, GdkEvent* event, gpointer self) {
+    guarded("button press", [&] { static_cast<HubWindow*>(self)->commands_.remember_press(event); });
+    return FALSE;  // the page gets the press as usual
+}
+
+void HubWindow::on_size_allocated(GtkWidget* /*view*/, GdkRectangle* allocation, gpointer self) {
+    guarded("size allocated", [&] {
+        auto* hub_window = static_cast<HubWindow*>(self);
+        if (allocation->width == hub_window->width_ && allocation->height == hub_window->height_) return;
+        hub_window->width_ = allocation->width;
+        hub_window->height_ = allocation->height;
+        hub_window->events_.emit("uv://resized", Json{{"width", allocation->width}, {"height", allocation->height}});
+    });
+}
+
+void HubWindow::on_activity_changed(GObject* window, GParamSpec* /*property*/, gpointer self) {
+    guarded("focus changed", [&] {
+        const bool focused = gtk_window_is_active(GTK_WINDOW(window)) != FALSE;
+        static_cast<HubWindow*>(self)->events_.emit("uv://focus-changed", Json{{"focused", focused}});
+    });
+}
+
+void HubWindow::on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent load_event, gpointer self) {
+    guarded("load changed", [&] {
+        if (load_event == WEBKIT_LOAD_COMMITTED) static_cast<HubWindow*>(self)->events_.forget_listeners();
+    });
+}
+
+void HubWindow::on_page_closed(WebKitWebView* /*view*/, gpointer self) {
+    // The page's own window.close(), or a WebDriver session closing its browsing context.
+    guarded("page closed", [self] {
+        auto* hub_window = static_cast<HubWindow*>(self);
+        if (hub_window->window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(hub_window->window_));
+    });
+}
+
+}  // namespace hub::shell

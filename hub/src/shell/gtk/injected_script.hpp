@@ -1,0 +1,23 @@
+#pragma once
+// The page's API to the host, `UlvanorHost`, injected into the main frame before any page script.
+
+#include <webkit2/webkit2.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace hub::shell {
+
+// The script-message channel the page API posts its calls to.
+inline constexpr const char* bridge_channel = "ulvanor";
+
+// The page-side function the shell calls to hand an event to the page's listeners:
+// deliver(event, payload, [[eventId, handler], ...]).
+inline constexpr std::string_view event_delivery_function = "window.__ulvanorHostDeliver";
+
+// How many scripts `install_page_api` injects: each gets its own nonce in every HTML response's policy.
+inline constexpr std::size_t injected_script_count = 1;
+
+void install_page_api(WebKitUserContentManager* content);
+
+}  // namespace hub::shell

@@ -1,0 +1,116 @@
+// Opens the Hub's test build under WebDriver with a private environment: its own data, cache and config
+// folders, a LOCALAPPDATA holding one installed suite application (UlvanorTabix) and a PATH of its own.
+
+import { access, chmod, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { constants } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { Driver, waitFor } from './webdriver.js';
+import { visibleWindowsOf } from './x11.js';
+
+export const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
+export const pageDir = path.join(repoRoot, 'src');
+export const buildDir = path.resolve(process.env.HUB_BUILD_DIR ?? path.join(repoRoot, 'build'));
+export const automationBinary = path.join(buildDir, 'hub', 'hub-automation');
+export const hubBinary = path.join(buildDir, 'hub', 'ulvanor-hub');
+
+// Looked up once, on the runner's own PATH: the processes under test get a PATH of their own.
+async function onPath(name) {
+  for (const folder of (process.env.PATH ?? '').split(path.delimiter).filter(Boolean)) {
+    const candidate = path.join(folder, name);
+    try {
+      await access(candidate, constants.X_OK);
+      return candidate;
+    } catch {
+      // not in this folder
+    }
+  }
+  throw new Error(`${name} is not on PATH`);
+}
+
+export async function makeHubEnvironment() {
+  const root = await mkdtemp(path.join(os.tmpdir(), 'hub-e2e-'));
+  const folder = async (...parts) => {
+    const made = path.join(root, ...parts);
+    await mkdir(made, { recursive: true });
+    return made;
+  };
+  const localAppData = await folder('local');
+  const tabix = path.join(await folder('local', 'Programs', 'UlvanorTabix'), 'ulvanortabix');
+  await writeFile(tabix, '#!/bin/sh\nexit 0\n');
+  await chmod(tabix, 0o755);
+  // The system folders stay reachable for the helpers WebKit starts; they hold no suite application.
+  const searchPath = [await folder('bin'), '/usr/bin', '/bin'].join(path.delimiter);
+  const env = {
+    ...process.env,
+    XDG_DATA_HOME: await folder('data'),
+    XDG_CACHE_HOME: await folder('cache'),
+    XDG_CONFIG_HOME: await folder('config'),
+    LOCALAPPDATA: localAppData,
+    PATH: searchPath,
+    NO_AT_BRIDGE: '1', // no accessibility bus under Xvfb
+  };
+  return { root, env, remove: () => rm(root, { recursive: true, force: true }) };
+}
+
+// The page is ready once its own module script ran.
+async function pageReady(session) {
+  await waitFor(
+    () => session.executeSync("return document.readyState === 'complete' && document.documentElement.dataset.scriptsRan === 'true'"),
+    { deadlineMs: 20_000, what: 'the page to load and run its scripts' },
+  );
+}
+
+// The process the driver started for the session: its only child, whichever of its threads started it.
+async function browserPid(driver) {
+  const children = async () => {
+    const tasks = await readdir(`/proc/${driver.pid}/task`).catch(() => []);
+    const lists = await Promise.all(
+      tasks.map((task) => readFile(`/proc/${driver.pid}/task/${task}/children`, 'utf8').catch(() => '')),
+    );
+    return lists.join(' ').split(' ').filter(Boolean).map(Number);
+  };
+  const [pid] = await waitFor(async () => {
+    const found = await children();
+    return found.length > 0 ? found : null;
+  }, { what: 'the browser process' });
+  return pid;
+}
+
+// Starts the driver and a session on the Hub's test build. `close()` always ends both.
+export async function openHub() {
+  const environment = await makeHubEnvironment();
+  const driver = await Driver.start({ binary: await onPath('WebKitWebDriver'), env: environment.env });
+  const hub = {
+    driver,
+    session: null,
+    pid: null,
+    windowId: null,
+    async close() {
+      try {
+        await hub.session?.delete().catch(() => {});
+      } finally {
+        await driver.stop();
+        await environment.remove();
+      }
+    },
+  };
+  try {
+    hub.session = await driver.newSession({
+      'webkitgtk:browserOptions': { binary: automationBinary, args: [] },
+    });
+    hub.pid = await browserPid(driver);
+    [hub.windowId] = await waitFor(async () => {
+      const ids = await visibleWindowsOf(hub.pid);
+      return ids.length > 0 ? ids : null;
+    }, { what: 'the Hub window' });
+    await pageReady(hub.session);
+    return hub;
+  } catch (error) {
+    error.message += `\n--- driver output ---\n${driver.log}`;
+    await hub.close();
+    throw error;
+  }
+}

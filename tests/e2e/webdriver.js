@@ -1,0 +1,231 @@
+// A small WebDriver client for WebKitWebDriver: enough to open the Hub's real window, run scripts in its
+// page, find and click elements and move the window. Plain fetch to the driver's HTTP/JSON endpoints.
+//
+// Every request has a deadline, so a hung driver or browser fails the test instead of hanging it, and
+// `stop()` always ends the driver together with the browser it started.
+
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import net from 'node:net';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+const DEFAULT_DEADLINE_MS = 30_000;
+
+export class WebDriverError extends Error {
+  constructor(error, message, status) {
+    super(`${error}: ${message}`);
+    this.name = 'WebDriverError';
+    this.error = error;
+    this.status = status;
+  }
+}
+
+// A port nobody listens on right now; the driver binds it a moment later.
+async function freePort() {
+  const server = net.createServer();
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  const { port } = server.address();
+  server.close();
+  await once(server, 'close');
+  return port;
+}
+
+export class Driver {
+  #child;
+  #base;
+  #log = [];
+  #exited;
+
+  constructor(child, port) {
+    this.#child = child;
+    this.#base = `http://127.0.0.1:${port}`;
+    for (const stream of [child.stdout, child.stderr]) {
+      stream.setEncoding('utf8');
+      stream.on('data', (text) => {
+        this.#log.push(text);
+        if (this.#log.length > 200) this.#log.shift();
+      });
+    }
+    this.#exited = once(child, 'exit');
+  }
+
+  // Starts WebKitWebDriver on a free local port with `env` (it passes it on to the browser it starts),
+  // in a process group of its own so that `stop()` can end the browser with it.
+  static async start({ binary = 'WebKitWebDriver', env = process.env, deadlineMs = 20_000 } = {}) {
+    const port = await freePort();
+    const child = spawn(binary, [`--port=${port}`, '--host=local'], {
+      env,
+      detached: true,
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    const driver = new Driver(child, port);
+    const failed = once(child, 'error').then(([error]) => {
+      throw error;
+    });
+    failed.catch(() => {});
+    const ready = (async () => {
+      const until = Date.now() + deadlineMs;
+      while (Date.now() < until) {
+        if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited at start:\n${driver.log}`);
+        try {
+          const status = await driver.request('GET', '/status', undefined, 1_000);
+          if (status.ready) return driver;
+        } catch {
+          // not listening yet
+        }
+        await sleep(100);
+      }
+      throw new Error(`WebKitWebDriver did not answer within ${deadlineMs} ms:\n${driver.log}`);
+    })();
+    try {
+      return await Promise.race([ready, failed]);
+    } catch (error) {
+      await driver.stop();
+      throw error;
+    }
+  }
+
+  get log() {
+    return this.#log.join('');
+  }
+
+  get pid() {
+    return this.#child.pid;
+  }
+
+  async request(method, path, body, deadlineMs = DEFAULT_DEADLINE_MS) {
+    const response = await fetch(this.#base + path, {
+      method,
+      headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(deadlineMs),
+    });
+    const text = await response.text();
+    let parsed;
+    try {
+      parsed = JSON.parse(text);
+    } catch {
+      throw new WebDriverError('invalid response', `${method} ${path}: ${text.slice(0, 200)}`, response.status);
+    }
+    const { value } = parsed;
+    if (!response.ok || (value && typeof value === 'object' && typeof value.error === 'string')) {
+      throw new WebDriverError(value?.error ?? 'unknown error', value?.message ?? text, response.status);
+    }
+    return value;
+  }
+
+  async newSession(alwaysMatch, { deadlineMs = 60_000 } = {}) {
+    const value = await this.request('POST', '/session', { capabilities: { alwaysMatch } }, deadlineMs);
+    return new Session(this, value.sessionId, value.capabilities);
+  }
+
+  // Ends the driver and everything in its process group (the browser and its helper processes).
+  // Safe to call more than once, and after the driver died on its own.
+  async stop({ graceMs = 5_000 } = {}) {
+    const child = this.#child;
+    if (child.exitCode !== null || child.signalCode !== null || child.pid === undefined) return;
+    const signalGroup = (signal) => {
+      try {
+        process.kill(-child.pid, signal);
+      } catch {
+        // the group is already gone
+      }
+    };
+    signalGroup('SIGTERM');
+    const ended = await Promise.race([this.#exited.then(() => true), sleep(graceMs).then(() => false)]);
+    signalGroup('SIGKILL');
+    if (!ended) await Promise.race([this.#exited, sleep(graceMs)]);
+  }
+}
+
+export class Session {
+  constructor(driver, id, capabilities) {
+    this.driver = driver;
+    this.id = id;
+    this.capabilities = capabilities;
+  }
+
+  #call(method, path, body, deadlineMs) {
+    return this.driver.request(method, `/session/${this.id}${path}`, body, deadlineMs);
+  }
+
+  // `script` is a function body; it sees its arguments as `arguments`.
+  executeSync(script, args = []) {
+    return this.#call('POST', '/execute/sync', { script, args });
+  }
+
+  // `script` is a function body whose last argument is the callback that finishes it.
+  executeAsync(script, args = [], { deadlineMs = DEFAULT_DEADLINE_MS } = {}) {
+    return this.#call('POST', '/execute/async', { script, args }, deadlineMs + 5_000);
+  }
+
+  // Runs `expression` (its value may be a promise) in the page and answers its result; a rejection
+  // comes back as { rejected: <reason as text> }, so error texts can be compared exactly.
+  evaluate(expression, args = [], options = {}) {
+    const script = `const done = arguments[arguments.length - 1];
+      const args = Array.prototype.slice.call(arguments, 0, -1);
+      Promise.resolve().then(() => (${expression})).then(
+        (value) => done({ value: value === undefined ? null : value }),
+        (reason) => done({ rejected: typeof reason === 'string' ? reason : String(reason && reason.message || reason) }));`;
+    return this.executeAsync(script, args, options).then((outcome) => {
+      if ('rejected' in outcome) return { rejected: outcome.rejected };
+      return outcome.value;
+    });
+  }
+
+  setScriptTimeout(ms) {
+    return this.#call('POST', '/timeouts', { script: ms });
+  }
+
+  async findElement(css) {
+    const value = await this.#call('POST', '/element', { using: 'css selector', value: css });
+    return value[ELEMENT_KEY];
+  }
+
+  async findElements(css) {
+    const value = await this.#call('POST', '/elements', { using: 'css selector', value: css });
+    return value.map((element) => element[ELEMENT_KEY]);
+  }
+
+  elementText(element) {
+    return this.#call('GET', `/element/${element}/text`);
+  }
+
+  click(element) {
+    return this.#call('POST', `/element/${element}/click`, {});
+  }
+
+  title() {
+    return this.#call('GET', '/title');
+  }
+
+  url() {
+    return this.#call('GET', '/url');
+  }
+
+  windowRect() {
+    return this.#call('GET', '/window/rect');
+  }
+
+  setWindowRect(rect) {
+    return this.#call('POST', '/window/rect', rect);
+  }
+
+  async delete({ deadlineMs = 10_000 } = {}) {
+    await this.driver.request('DELETE', `/session/${this.id}`, undefined, deadlineMs);
+  }
+}
+
+// Polls `probe` until it answers something truthy; fails after `deadlineMs`.
+export async function waitFor(probe, { deadlineMs = 10_000, intervalMs = 100, what = 'the condition' } = {}) {
+  const until = Date.now() + deadlineMs;
+  let last;
+  for (;;) {
+    last = await probe();
+    if (last) return last;
+    if (Date.now() >= until) throw new Error(`timed out after ${deadlineMs} ms waiting for ${what}`);
+    await sleep(intervalMs);
+  }
+}
