@@ -1,0 +1,185 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.hpp"
+#include "platform/os_error.hpp"
+
+namespace hub::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Closes the descriptor on every way out of a function.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Reads up to `size` bytes; fewer when the file ends sooner. Negative on a read error.
+long long read_up_to(int fd, char* into, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, into + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<long long>(done);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool is_folder(const fs::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// How many continuation bytes follow a lead byte, and the range the first of them must fall in (which
+// rules out overlong forms, surrogates and values past U+10FFFF). Zero: not a lead byte.
+struct LeadByte {
+    int continuation;
+    unsigned char low;
+    unsigned char high;
+};
+
+LeadByte classify_lead(unsigned char byte) {
+    if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF};
+    if (byte == 0xE0) return {2, 0xA0, 0xBF};
+    if (byte == 0xED) return {2, 0x80, 0x9F};
+    if (byte >= 0xE1 && byte <= 0xEF) return {2, 0x80, 0xBF};
+    if (byte == 0xF0) return {3, 0x90, 0xBF};
+    if (byte >= 0xF1 && byte <= 0xF3) return {3, 0x80, 0xBF};
+    if (byte == 0xF4) return {3, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+// Each maximal ill-formed stretch becomes one U+FFFD, as the Unicode standard recommends.
+std::string utf8_lossy(std::string_view bytes) {
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        if (lead < 0x80) {
+            text.push_back(static_cast<char>(lead));
+            ++at;
+            continue;
+        }
+        const LeadByte rule = classify_lead(lead);
+        std::size_t next = at + 1;
+        int taken = 0;
+        while (taken < rule.continuation && next < bytes.size()) {
+            const auto byte = static_cast<unsigned char>(bytes[next]);
+            const bool fits = taken == 0 ? (byte >= rule.low && byte <= rule.high) : (byte >= 0x80 && byte <= 0xBF);
+            if (!fits) break;
+            ++next;
+            ++taken;
+        }
+        if (rule.continuation > 0 && taken == rule.continuation) {
+            text.append(bytes.substr(at, next - at));
+        } else {
+            text.append(replacement);
+        }
+        at = next;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_bytes) {
+    const Descriptor fd(open_retrying(file.c_str(), O_RDONLY));
+    if (!fd.valid()) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || info.st_size < 0) return std::nullopt;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    auto storage = std::make_unique_for_overwrite<char[]>(size + spare_bytes);
+    const long long got = read_up_to(fd.get(), storage.get(), size);
+    if (got < 0) return std::nullopt;
+    const auto read = static_cast<std::size_t>(got);
+    std::memset(storage.get() + read, 0, size - read + spare_bytes);
+    return PaddedBytes(std::move(storage), read);
+}
+
+std::optional<std::string> append_to_file(const fs::path& file, std::string_view bytes) {
+    // 0666: the umask decides, as for any file a program creates.
+    const Descriptor fd(open_retrying(file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666));
+    if (!fd.valid()) return last_os_error_message();
+    if (!write_all(fd.get(), bytes)) return last_os_error_message();
+    return std::nullopt;
+}
+
+std::optional<std::string> create_folders(const fs::path& folder) {
+    if (folder.empty() || is_folder(folder)) return std::nullopt;
+    if (::mkdir(folder.c_str(), 0777) == 0) return std::nullopt;
+    int error = errno;
+    if (error == ENOENT && folder.has_parent_path() && folder.parent_path() != folder) {
+        if (auto failed = create_folders(folder.parent_path())) return failed;
+        if (::mkdir(folder.c_str(), 0777) == 0) return std::nullopt;
+        error = errno;
+    }
+    // Someone else may have made it meanwhile.
+    if (error == EEXIST && is_folder(folder)) return std::nullopt;
+    return os_error_message(error);
+}
+
+std::optional<FileKind> file_kind(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (S_ISDIR(info.st_mode)) return FileKind::Folder;
+    if (S_ISREG(info.st_mode)) return FileKind::File;
+    return FileKind::Other;
+}
+
+std::optional<fs::path> final_path(const fs::path& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    fs::path result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+fs::path path_from_utf8(std::string_view text) { return fs::path(std::string(text)); }
+
+std::string path_to_utf8_lossy(const fs::path& path) { return utf8_lossy(path.native()); }
+
+}  // namespace hub::platform

@@ -1,0 +1,166 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/files.hpp"
+#include "platform/os_error.hpp"
+
+namespace hub::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr DWORD share_everything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// ReadFile and WriteFile take a 32-bit count; larger transfers go in pieces of this size.
+constexpr std::size_t largest_transfer = 1u << 30;
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (valid()) CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+// A handle that only reads metadata: no access to the contents is asked for, so locked files answer too.
+// FILE_FLAG_BACKUP_SEMANTICS lets it open folders; links are followed.
+HANDLE open_for_metadata(const fs::path& path) {
+    return CreateFileW(path.c_str(), 0, share_everything, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                       nullptr);
+}
+
+// Reads up to `size` bytes; fewer when the file ends sooner. Negative on a read error.
+long long read_up_to(HANDLE file, char* into, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const auto want = static_cast<DWORD>(std::min(size - done, largest_transfer));
+        DWORD got = 0;
+        if (!ReadFile(file, into + done, want, &got, nullptr)) return -1;
+        if (got == 0) break;
+        done += got;
+    }
+    return static_cast<long long>(done);
+}
+
+bool write_all(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto want = static_cast<DWORD>(std::min(bytes.size(), largest_transfer));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), want, &written, nullptr)) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+bool is_folder(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+FileKind kind_of(DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Folder;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return FileKind::Other;
+    return FileKind::File;
+}
+
+}  // namespace
+
+std::optional<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_bytes) {
+    const Handle handle(CreateFileW(file.c_str(), GENERIC_READ, share_everything, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) return std::nullopt;
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(handle.get(), &length) || length.QuadPart < 0) return std::nullopt;
+    const auto size = static_cast<std::size_t>(length.QuadPart);
+    auto storage = std::make_unique_for_overwrite<char[]>(size + spare_bytes);
+    const long long got = read_up_to(handle.get(), storage.get(), size);
+    if (got < 0) return std::nullopt;
+    const auto read = static_cast<std::size_t>(got);
+    std::memset(storage.get() + read, 0, size - read + spare_bytes);
+    return PaddedBytes(std::move(storage), read);
+}
+
+std::optional<std::string> append_to_file(const fs::path& file, std::string_view bytes) {
+    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, whoever else writes too.
+    const Handle handle(CreateFileW(file.c_str(), FILE_APPEND_DATA, share_everything, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) return last_os_error_message();
+    if (!write_all(handle.get(), bytes)) return last_os_error_message();
+    return std::nullopt;
+}
+
+std::optional<std::string> create_folders(const fs::path& folder) {
+    if (folder.empty() || is_folder(folder)) return std::nullopt;
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return std::nullopt;
+    DWORD error = GetLastError();
+    if (error == ERROR_PATH_NOT_FOUND && folder.has_parent_path() && folder.parent_path() != folder) {
+        if (auto failed = create_folders(folder.parent_path())) return failed;
+        if (CreateDirectoryW(folder.c_str(), nullptr)) return std::nullopt;
+        error = GetLastError();
+    }
+    // Someone else may have made it meanwhile.
+    if (error == ERROR_ALREADY_EXISTS && is_folder(folder)) return std::nullopt;
+    return os_error_message(static_cast<int>(error));
+}
+
+std::optional<FileKind> file_kind(const fs::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return kind_of(data.dwFileAttributes);
+    // A link: what counts is what it leads to.
+    const Handle handle(open_for_metadata(path));
+    BY_HANDLE_FILE_INFORMATION target{};
+    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &target)) return std::nullopt;
+    return kind_of(target.dwFileAttributes);
+}
+
+std::optional<fs::path> final_path(const fs::path& path) {
+    const Handle handle(open_for_metadata(path));
+    if (!handle.valid()) return std::nullopt;
+    constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), flags);
+        if (length == 0) return std::nullopt;
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return fs::path(buffer);
+        }
+        buffer.resize(length);  // the size needed, terminator included
+    }
+}
+
+fs::path path_from_utf8(std::string_view text) {
+    if (text.empty()) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return fs::path(wide);
+}
+
+std::string path_to_utf8_lossy(const fs::path& path) {
+    const std::wstring& wide = path.native();
+    if (wide.empty()) return {};
+    // Without WC_ERR_INVALID_CHARS, a lone surrogate is written as U+FFFD.
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr,
+                        nullptr);
+    return text;
+}
+
+}  // namespace hub::platform
