@@ -8,7 +8,7 @@ packages=(
   # build
   cmake g++ pkg-config git
   libwebkit2gtk-4.1-dev libgtk-3-dev
-  nlohmann-json3-dev libsimdjson-dev libbrotli-dev libssl-dev libidn2-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libsimdjson-dev libbrotli-dev libssl-dev libidn2-dev libunistring-dev libcurl4-openssl-dev
   googletest libgtest-dev libbenchmark-dev
   # window tests
   xvfb xauth webkit2gtk-driver xdotool imagemagick x11-utils

@@ -4,12 +4,13 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 const buildDir = resolve(process.env.HUB_BUILD_DIR ?? 'build');
 const hubInvoke = join(buildDir, 'tools/hub-invoke/hub-invoke');
+const simulator = join(buildDir, 'tools/suite-app-simulator/suite-app-simulator');
 
 let sandbox;
 before(() => {
@@ -59,6 +60,87 @@ describe('installed_apps', () => {
     assert.equal(invoke(['installed_apps', '{}'], { LOCALAPPDATA: root }).stdout, '[]');
     assert.equal(invoke(['installed_apps', '{"x":1}'], { LOCALAPPDATA: root }).stdout, '[]');
   });
+});
+
+// The simulator linked under an application's executable name, as the suite would install it.
+function installSimulator(name, folder, stem) {
+  const root = join(sandbox, name);
+  mkdirSync(join(root, folder), { recursive: true });
+  symlinkSync(simulator, join(root, folder, stem));
+  return root;
+}
+
+// A started application runs on its own: its record appears some time after the command answered.
+async function waitForLines(file, count) {
+  const deadline = Date.now() + 20_000;
+  for (;;) {
+    const lines = existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : [];
+    if (lines.length >= count || Date.now() > deadline) return lines.map((line) => JSON.parse(line));
+    await new Promise((done) => setTimeout(done, 20));
+  }
+}
+
+describe('launch_app', () => {
+  test('starts the installed application with no arguments and answers null', async () => {
+    const root = installSimulator('launch', 'Programs/UlvanorIvra', 'ulvanorivra');
+    const record = join(root, 'runs.jsonl');
+    const { status, stdout, stderr } = invoke(['launch_app', '{"slug":"ivra"}'], {
+      LOCALAPPDATA: root,
+      ULVANOR_SIMULATOR_RECORD: record,
+    });
+    assert.equal(stderr, '');
+    assert.equal(status, 0);
+    assert.equal(stdout, 'null');
+    const runs = await waitForLines(record, 1);
+    assert.equal(runs.length, 1);
+    assert.equal(runs[0].slug, 'ivra');
+    assert.deepEqual(runs[0].argv, []);
+  });
+
+  const refusals = [
+    { name: 'a slug in other letter case', args: '{"slug":"Ivra"}', error: 'Ulvanor does not recognise that application' },
+    { name: 'an application not installed', args: '{"slug":"tabix"}', error: 'UlvanorTabix is not installed' },
+    {
+      name: 'no slug',
+      args: '{}',
+      error: 'invalid args `slug` for command `launch_app`: command launch_app missing required key slug',
+    },
+    {
+      name: 'a slug that is not text',
+      args: '{"slug":1}',
+      error: 'invalid args `slug` for command `launch_app`: invalid type: integer `1`, expected a string',
+    },
+  ];
+  for (const { name, args, error } of refusals) {
+    test(`refuses ${name}`, () => {
+      const root = installSimulator(`refused-${name}`, 'Programs/UlvanorIvra', 'ulvanorivra');
+      const record = join(root, 'runs.jsonl');
+      const { status, stdout, stderr } = invoke(['launch_app', args], {
+        LOCALAPPDATA: root,
+        ULVANOR_SIMULATOR_RECORD: record,
+      });
+      assert.equal(status, 1);
+      assert.equal(stdout, '');
+      assert.equal(stderr, error);
+      assert.equal(existsSync(record), false);
+    });
+  }
+});
+
+describe('local_user', () => {
+  const cases = [
+    { name: 'USER as it is', env: { USER: 'ada lovelace', USERNAME: 'Someone' }, answer: '"ada lovelace"' },
+    { name: 'USERNAME when USER is unset', env: { USERNAME: 'Ada Lovelace' }, answer: '"Ada Lovelace"' },
+    { name: 'USER set but empty', env: { USER: '', USERNAME: 'Ada' }, answer: '"there"' },
+    { name: 'neither', env: {}, answer: '"there"' },
+  ];
+  for (const { name, env, answer } of cases) {
+    test(name, () => {
+      const { status, stdout } = invoke(['local_user'], env);
+      assert.equal(status, 0);
+      assert.equal(stdout, answer);
+    });
+  }
 });
 
 describe('refused calls', () => {

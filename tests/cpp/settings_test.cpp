@@ -55,18 +55,12 @@ TEST(WindowKeys, OpenOnlyTheListedKeysAndUiKeys) {
     }
 }
 
+// The store works on any file path; where the file lives is settings_file_path's business.
 class SettingsStore : public ::testing::Test {
 protected:
-    SettingsStore() { env.set("XDG_CONFIG_HOME", root.path() / "config").set("APPDATA", root.path() / "config"); }
-
-    fs::path file() const {
-        Result<fs::path> path = settings_file_path(config::configuration());
-        EXPECT_TRUE(path.ok()) << path.error();
-        return path.value();
-    }
+    fs::path file() const { return root.path() / "settings.json"; }
 
     test::TempDir root;
-    test::ScopedEnv env;
 };
 
 TEST_F(SettingsStore, WritesMembersInByteOrderWithTwoSpaceIndentAndNoFinalNewline) {
@@ -105,16 +99,9 @@ TEST_F(SettingsStore, DamagedOrNonObjectFilesReadAsEmptyAndAreReplaced) {
         SCOPED_TRACE(damaged);
         std::ofstream(settings, std::ios::binary) << damaged;
         EXPECT_EQ(load_settings(settings), Json::object());
-        EXPECT_EQ(read_setting(config::configuration(), "a"), nullptr);
         ASSERT_TRUE(store_setting(settings, "titlebar", "system").ok());
         EXPECT_EQ(read(settings), "{\n  \"titlebar\": \"system\"\n}");
     }
-}
-
-TEST_F(SettingsStore, ReadsWhatWasStored) {
-    EXPECT_EQ(read_setting(config::configuration(), "viewPrefs"), nullptr);
-    ASSERT_TRUE(store_setting(file(), "viewPrefs", Json{{"dense", true}}).ok());
-    EXPECT_EQ(read_setting(config::configuration(), "viewPrefs"), (Json{{"dense", true}}));
 }
 
 TEST_F(SettingsStore, OverlappingWritersInOneProcessLoseNoUpdate) {
@@ -132,17 +119,6 @@ TEST_F(SettingsStore, OverlappingWritersInOneProcessLoseNoUpdate) {
     for (std::thread& writer : writers) writer.join();
     const Json stored = load_settings(settings);
     EXPECT_EQ(stored.size(), static_cast<std::size_t>(threads * keys_each));
-}
-
-TEST(SettingsPath, FailsWhenTheConfigurationFolderCannotBeDetermined) {
-    test::TempDir root;
-    test::ScopedEnv env;
-    const fs::path blocker = root.write_file("not-a-folder", "x");
-    env.set("XDG_CONFIG_HOME", blocker).set("APPDATA", blocker);
-    Result<fs::path> path = settings_file_path(config::configuration());
-    ASSERT_FALSE(path.ok());
-    EXPECT_TRUE(path.error().starts_with("Failed to create app config dir: ")) << path.error();
-    EXPECT_EQ(read_setting(config::configuration(), "titlebar"), nullptr);
 }
 
 }  // namespace

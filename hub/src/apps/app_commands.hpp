@@ -4,7 +4,7 @@
 
 namespace hub::apps {
 
-// installed_apps
+// installed_apps, launch_app, local_user
 void register_commands(bridge::CommandTable& table);
 
 }  // namespace hub::apps

@@ -11,6 +11,10 @@
 
 namespace hub::apps {
 
+// The catalogue's application with exactly this slug, started with no document.
+// Fails with "Ulvanor does not recognise that application", or as start_app does.
+Result<void> launch_app(std::string_view slug);
+
 // Starts the application's executable, found afresh, with the document path (unchanged) as its single
 // argument when one is given. The Hub neither waits for the process nor keeps a handle to it.
 // Fails with "<name> is not installed" or "Could not open <name>: <system text> (os error N)".

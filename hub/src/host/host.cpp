@@ -1,6 +1,7 @@
 #include "host/host.hpp"
 
 #include "apps/app_commands.hpp"
+#include "recent/recent_commands.hpp"
 #include "settings/settings_commands.hpp"
 
 namespace hub {
@@ -28,6 +29,7 @@ Host HostBuilder::build(HostContext context) && {
 bridge::CommandTable make_command_table() {
     bridge::CommandTable table;
     apps::register_commands(table);
+    recent::register_commands(table);
     settings::register_commands(table);
     return table;
 }

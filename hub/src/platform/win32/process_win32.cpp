@@ -1,0 +1,87 @@
+#include <windows.h>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "platform/process.hpp"
+#include "platform/windows_command_line.hpp"
+
+namespace hub::platform {
+
+namespace {
+
+std::wstring widen(std::string_view text) {
+    if (text.empty()) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+// Our standard input, output and error, duplicated as inheritable for the length of one start. A child
+// receives only handles marked inheritable, and ours need not be (a console's, a redirected file's).
+// Absent ones (a windowed Hub usually has none) are passed on as they are: the child has none either.
+class InheritableStandardHandles {
+public:
+    InheritableStandardHandles() {
+        const std::array<DWORD, 3> which{STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+        const HANDLE self = GetCurrentProcess();
+        for (std::size_t i = 0; i < which.size(); ++i) {
+            const HANDLE ours = GetStdHandle(which[i]);
+            handles_[i] = ours;
+            if (ours == nullptr || ours == INVALID_HANDLE_VALUE) continue;
+            HANDLE copy = nullptr;
+            if (DuplicateHandle(self, ours, self, &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
+                handles_[i] = copy;
+                owned_[i] = true;
+            }
+        }
+    }
+    ~InheritableStandardHandles() {
+        for (std::size_t i = 0; i < handles_.size(); ++i) {
+            if (owned_[i]) CloseHandle(handles_[i]);
+        }
+    }
+    InheritableStandardHandles(const InheritableStandardHandles&) = delete;
+    InheritableStandardHandles& operator=(const InheritableStandardHandles&) = delete;
+
+    void give_to(STARTUPINFOW& startup) const {
+        startup.dwFlags |= STARTF_USESTDHANDLES;
+        startup.hStdInput = handles_[0];
+        startup.hStdOutput = handles_[1];
+        startup.hStdError = handles_[2];
+    }
+
+private:
+    std::array<HANDLE, 3> handles_{};
+    std::array<bool, 3> owned_{};
+};
+
+}  // namespace
+
+std::optional<int> start_process(const std::filesystem::path& program, std::span<const std::string> arguments) {
+    std::vector<std::wstring> wide_arguments;
+    for (const std::string& argument : arguments) wide_arguments.push_back(widen(argument));
+    // The program's own argument parsing gives back each argument unchanged from this line.
+    std::wstring command_line =
+        windows_command_line<wchar_t>(program.native(), std::span<const std::wstring>(wide_arguments));
+
+    const InheritableStandardHandles standard_handles;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    standard_handles.give_to(startup);
+    PROCESS_INFORMATION started{};
+    // The program is named outright, so the system searches no folder for it; a null environment and
+    // working folder mean ours.
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &started)) {
+        return static_cast<int>(GetLastError());
+    }
+    // Nothing is waited for or kept: the process and its thread run on without us.
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return std::nullopt;
+}
+
+}  // namespace hub::platform

@@ -1,0 +1,166 @@
+#include "recent/log_format.hpp"
+
+#include <simdjson.h>
+
+#include <cstring>
+
+#include "core/json.hpp"
+#include "platform/platform.hpp"
+
+namespace hub::recent {
+
+namespace fs = std::filesystem;
+
+static_assert(line_padding >= simdjson::SIMDJSON_PADDING, "the parser reads this far past a line");
+
+namespace {
+
+constexpr std::array<std::string_view, 4> recent_entry_members{"app", "path", "title", "opened"};
+constexpr std::array<std::string_view, 2> forget_entry_members{"path", "forget"};
+
+template <std::size_t N>
+using MemberTexts = std::array<std::string_view, N>;
+
+template <std::size_t N>
+std::optional<MemberTexts<N>> members_of_object(simdjson::dom::object object, const MemberTexts<N>& names) {
+    MemberTexts<N> texts;
+    std::array<bool, N> seen{};
+    for (const simdjson::dom::key_value_pair field : object) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (field.key != names[i]) continue;
+            if (seen[i] || field.value.get_string().get(texts[i]) != simdjson::SUCCESS) return std::nullopt;
+            seen[i] = true;
+            break;
+        }
+    }
+    for (bool present : seen) {
+        if (!present) return std::nullopt;
+    }
+    return texts;
+}
+
+template <std::size_t N>
+std::optional<MemberTexts<N>> members_of_array(simdjson::dom::array array) {
+    MemberTexts<N> texts;
+    std::size_t count = 0;
+    for (const simdjson::dom::element value : array) {
+        if (count == N || value.get_string().get(texts[count]) != simdjson::SUCCESS) return std::nullopt;
+        ++count;
+    }
+    if (count != N) return std::nullopt;
+    return texts;
+}
+
+}  // namespace
+
+std::string log_file_name(std::string_view slug) { return std::string(slug) + ".jsonl"; }
+
+std::optional<fs::path> recent_folder() {
+    auto local = platform::environment_variable("LOCALAPPDATA");
+    if (!local) return std::nullopt;
+    return fs::path(*local) / "Ulvanor" / "recent";
+}
+
+LogLines::iterator::iterator(std::string_view text) {
+    if (text.empty()) return;
+    rest_ = text.data();
+    end_ = text.data() + text.size();
+    done_ = false;
+    ++*this;
+}
+
+LogLines::iterator& LogLines::iterator::operator++() {
+    if (rest_ == end_) {
+        *this = iterator();
+        return *this;
+    }
+    const auto* newline = static_cast<const char*>(std::memchr(rest_, '\n', static_cast<std::size_t>(end_ - rest_)));
+    const char* line_end = newline != nullptr ? newline : end_;
+    line_ = std::string_view(rest_, static_cast<std::size_t>(line_end - rest_));
+    if (newline != nullptr && !line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+    rest_ = newline != nullptr ? newline + 1 : end_;
+    return *this;
+}
+
+LogLines read_log_lines(const fs::path& file) {
+    auto bytes = platform::read_whole_file(file, line_padding);
+    if (!bytes) return {};
+    const std::string_view text = bytes->view();
+    if (!simdjson::validate_utf8(text.data(), text.size())) return {};
+    return LogLines(std::move(*bytes));
+}
+
+PaddedLine::PaddedLine(std::string_view line) : bytes_(line), size_(line.size()) {
+    bytes_.append(line_padding, '\0');
+}
+
+struct LogLineParser::Impl {
+    simdjson::dom::parser parser;
+
+    // The line's JSON value, parsed in place: the padding after the line makes the copy unnecessary.
+    std::optional<simdjson::dom::element> value_of(std::string_view line) {
+        simdjson::dom::element value;
+        if (parser.parse(line.data(), line.size(), false).get(value) != simdjson::SUCCESS) return std::nullopt;
+        return value;
+    }
+
+    template <std::size_t N>
+    std::optional<MemberTexts<N>> members(std::string_view line, const MemberTexts<N>& names) {
+        const auto value = value_of(line);
+        if (!value) return std::nullopt;
+        simdjson::dom::object object;
+        if (value->get_object().get(object) == simdjson::SUCCESS) return members_of_object(object, names);
+        simdjson::dom::array array;
+        if (value->get_array().get(array) == simdjson::SUCCESS) return members_of_array<N>(array);
+        return std::nullopt;
+    }
+};
+
+LogLineParser::LogLineParser() : impl_(std::make_unique<Impl>()) {}
+LogLineParser::~LogLineParser() = default;
+
+std::optional<RecentEntry> LogLineParser::parse_recent_entry(std::string_view line) {
+    const auto texts = impl_->members(line, recent_entry_members);
+    if (!texts) return std::nullopt;
+    return RecentEntry{.app = (*texts)[0], .path = (*texts)[1], .title = (*texts)[2], .opened = (*texts)[3]};
+}
+
+std::optional<ForgetEntry> LogLineParser::parse_forget_entry(std::string_view line) {
+    const auto texts = impl_->members(line, forget_entry_members);
+    if (!texts) return std::nullopt;
+    return ForgetEntry{.path = (*texts)[0], .forget = (*texts)[1]};
+}
+
+namespace {
+
+// Compact, members in the given order, control characters escaped, everything else as UTF-8.
+std::string json_line(const Json& record) {
+    return record.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Result<void> append_line(const fs::path& file, const std::string& line) {
+    if (!file.has_relative_path()) return fail("the recent-file path has no parent");
+    if (auto failed = platform::create_folders(file.parent_path())) return fail(*failed);
+    if (auto failed = platform::append_to_file(file, line)) return fail(*failed);
+    return {};
+}
+
+}  // namespace
+
+Result<void> append_log_line(const fs::path& file, const RecentEntry& record) {
+    Json line = Json::object();
+    line["app"] = record.app;
+    line["path"] = record.path;
+    line["title"] = record.title;
+    line["opened"] = record.opened;
+    return append_line(file, json_line(line));
+}
+
+Result<void> append_log_line(const fs::path& file, const ForgetEntry& record) {
+    Json line = Json::object();
+    line["path"] = record.path;
+    line["forget"] = record.forget;
+    return append_line(file, json_line(line));
+}
+
+}  // namespace hub::recent

@@ -1,0 +1,137 @@
+#pragma once
+// The recent-documents logs: where they are, how their lines are read (tolerantly: a bad line or file only
+// contributes nothing) and how a line is appended. The suite's applications each append RecentEntry lines
+// to their own log; the Hub appends ForgetEntry lines to hub.jsonl.
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.hpp"
+#include "platform/files.hpp"
+
+namespace hub::recent {
+
+// The logs of the applications, in reading order; each is named after its application's slug plus ".jsonl".
+inline constexpr std::array<std::string_view, 7> application_logs{"ivra", "tabix", "morva", "kezzo",
+                                                                   "rufto", "qd",    "wendal"};
+inline constexpr std::string_view forget_log_name = "hub.jsonl";
+
+// The file name of an application's log: "<slug>.jsonl".
+std::string log_file_name(std::string_view slug);
+
+// LOCALAPPDATA (its value unchanged) / Ulvanor / recent; nothing when the variable is not set.
+std::optional<std::filesystem::path> recent_folder();
+
+// How many bytes past a line's end the line parser may read. Lines from read_log_lines and PaddedLine
+// have them.
+inline constexpr std::size_t line_padding = 64;
+
+// The lines of one log, read whole into one buffer. Lines end with LF; one CR right before the LF is
+// dropped; a last line without LF is still a line. Each line is a view into the buffer, followed there by at
+// least line_padding readable bytes.
+class LogLines {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string_view*;
+        using reference = const std::string_view&;
+
+        iterator() = default;
+        reference operator*() const { return line_; }
+        pointer operator->() const { return &line_; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return rest_ == other.rest_ && done_ == other.done_; }
+
+    private:
+        friend class LogLines;
+        explicit iterator(std::string_view text);
+        std::string_view line_;
+        const char* rest_ = nullptr;  // where the next line starts
+        const char* end_ = nullptr;
+        bool done_ = true;
+    };
+
+    LogLines() = default;
+    explicit LogLines(platform::PaddedBytes bytes) : bytes_(std::move(bytes)) {}
+
+    iterator begin() const { return iterator(bytes_.view()); }
+    iterator end() const { return iterator(); }
+    bool empty() const { return bytes_.view().empty(); }
+
+private:
+    platform::PaddedBytes bytes_;
+};
+
+// The lines of the file. No lines at all when it cannot be read whole or holds an invalid UTF-8 sequence
+// anywhere; never an error.
+LogLines read_log_lines(const std::filesystem::path& file);
+
+// One line with the padding the parser needs, for a line that did not come from read_log_lines.
+class PaddedLine {
+public:
+    explicit PaddedLine(std::string_view line);
+    operator std::string_view() const { return std::string_view(bytes_).substr(0, size_); }
+
+private:
+    std::string bytes_;
+    std::size_t size_;
+};
+
+// A line an application appended when it opened a document. The views point into the parser that read it
+// and stay valid until its next parse.
+struct RecentEntry {
+    std::string_view app;
+    std::string_view path;
+    std::string_view title;
+    std::string_view opened;
+};
+
+// A line the Hub appended when the person forgot a document; views as for RecentEntry.
+struct ForgetEntry {
+    std::string_view path;
+    std::string_view forget;
+};
+
+// Reads log lines, one at a time, reusing its buffers from line to line.
+//
+// A line is usable when it is exactly one JSON value (spaces, tabs, CR and LF around it allowed), that value
+// is an object holding each required member exactly once as a string (members with other names are skipped
+// whatever their type), or an array of exactly the required members' strings in table order. Whether a
+// time member is a valid time is left to the caller.
+class LogLineParser {
+public:
+    LogLineParser();
+    ~LogLineParser();
+    LogLineParser(const LogLineParser&) = delete;
+    LogLineParser& operator=(const LogLineParser&) = delete;
+
+    // `line` must be followed by line_padding readable bytes.
+    std::optional<RecentEntry> parse_recent_entry(std::string_view line);
+    std::optional<ForgetEntry> parse_forget_entry(std::string_view line);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Appends the record as one compact JSON line (members in table order) plus LF: creates the file's folders,
+// opens it for appending while others may read, write and delete it, writes the whole line, closes it.
+// Fails with "the recent-file path has no parent" or the system's error text.
+Result<void> append_log_line(const std::filesystem::path& file, const RecentEntry& record);
+Result<void> append_log_line(const std::filesystem::path& file, const ForgetEntry& record);
+
+}  // namespace hub::recent

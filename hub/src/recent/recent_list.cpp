@@ -1,0 +1,307 @@
+#include "recent/recent_list.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "apps/catalogue.hpp"
+#include "apps/discovery.hpp"
+#include "platform/files.hpp"
+#include "recent/log_format.hpp"
+#include "recent/log_time.hpp"
+#include "recent/siphash.hpp"
+
+namespace hub::recent {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DocumentType {
+    std::string_view slug;
+    std::string_view extension;
+};
+
+constexpr DocumentType document_types[] = {
+    {"ivra", "uvir"},   {"tabix", "uvtb"},  {"morva", "uvmo"},    {"morva", "uvms"},     {"kezzo", "uvkz"},
+    {"kezzo", "db"},    {"kezzo", "gpkg"},  {"kezzo", "sqlite"},  {"kezzo", "sqlite3"},  {"rufto", "uvrf"},
+    {"qd", "md"},       {"qd", "markdown"}, {"wendal", "pdf"},
+};
+
+// Rufto's documents are folders; every other application's are whatever its extension says.
+constexpr std::string_view folder_documents_app = "rufto";
+
+bool is_separator(char c) { return c == '/' || (fs::path::preferred_separator == '\\' && c == '\\'); }
+
+// The text after the last separator, trailing separators ignored; nothing for a root or a path ending
+// in "..".
+std::optional<std::string_view> last_component(std::string_view path) {
+    while (!path.empty() && is_separator(path.back())) path.remove_suffix(1);
+    std::size_t start = path.size();
+    while (start > 0 && !is_separator(path[start - 1])) --start;
+    const std::string_view last = path.substr(start);
+    // On Windows a drive ("C:", also after "\\?\") is where the path starts, not a name in it.
+    const bool drive = fs::path::preferred_separator == '\\' && last.find(':') != std::string_view::npos;
+    if (last.empty() || last == ".." || drive) return std::nullopt;
+    return last;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+std::optional<std::string_view> extension_of(std::string_view path) {
+    const auto name = last_component(path);
+    if (!name) return std::nullopt;
+    const std::size_t dot = name->rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+    return name->substr(dot + 1);
+}
+
+bool has_accepted_extension(std::string_view slug, std::string_view path) {
+    const auto extension = extension_of(path);
+    if (!extension) return false;
+    return std::any_of(std::begin(document_types), std::end(document_types), [&](const DocumentType& type) {
+        return type.slug == slug && equals_ignoring_ascii_case(type.extension, *extension);
+    });
+}
+
+// The type check with the one metadata query that qualification has already made.
+bool document_type_ok_for(std::string_view slug, std::string_view path, platform::FileKind kind) {
+    if (!has_accepted_extension(slug, path)) return false;
+    return slug != folder_documents_app || kind == platform::FileKind::Folder;
+}
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// Whether the text holds nothing but Unicode white space. The text is valid UTF-8: the whole log was checked.
+bool is_blank(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (at + length > text.size()) return false;
+        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        if (!is_white_space(code)) return false;
+        at += length;
+    }
+    return true;
+}
+
+// Copies of path texts that must outlive the parser's buffer, packed into large blocks.
+class TextArena {
+public:
+    std::string_view keep(std::string_view text) {
+        if (text.empty()) return {};
+        if (text.size() > free_) {
+            const std::size_t size = std::max(text.size(), block_size);
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+            next_ = blocks_.back().get();
+            free_ = size;
+        }
+        std::memcpy(next_, text.data(), text.size());
+        const std::string_view kept(next_, text.size());
+        next_ += text.size();
+        free_ -= text.size();
+        return kept;
+    }
+
+private:
+    static constexpr std::size_t block_size = 1 << 16;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t free_ = 0;
+};
+
+// The line that currently represents one document.
+struct Candidate {
+    Instant opened;
+    std::uint64_t position;  // the line's number, counted across all logs in reading order
+    std::size_t log;         // which application's log, as an index into application_logs
+    // Copied: each log's buffer is released before the next is read, which keeps the memory needed to
+    // the largest log (and the same pages are reused) however long the history grows.
+    std::string title;
+};
+
+struct ListedCandidate {
+    std::string_view path;
+    const Candidate* candidate;
+};
+
+// Whether each application is installed, looked up at most once per list.
+class InstalledApps {
+public:
+    bool installed(std::size_t log, const apps::CatalogueEntry& app) {
+        if (!known_[log]) known_[log] = apps::find_executable(app).has_value();
+        return *known_[log];
+    }
+
+private:
+    std::array<std::optional<bool>, application_logs.size()> known_{};
+};
+
+// One pass over the logs. Lines are parsed in place inside their log's buffer; candidates and forget times
+// are keyed by copies of their path texts, made once per distinct path.
+class History {
+public:
+    void read_application_log(const fs::path& file, std::size_t log) {
+        const std::string_view slug = application_logs[log];
+        for (const std::string_view line : read_log_lines(file)) {
+            ++position_;
+            const auto entry = parser_.parse_recent_entry(line);
+            if (!entry) continue;
+            const auto opened = parse_log_time(entry->opened);
+            if (!opened || entry->app != slug) continue;
+            consider(*entry, *opened, log);
+        }
+    }
+
+    void read_forget_log(const fs::path& file) {
+        for (const std::string_view line : read_log_lines(file)) {
+            const auto entry = parser_.parse_forget_entry(line);
+            if (!entry) continue;
+            const auto forget = parse_log_time(entry->forget);
+            if (!forget) continue;
+            const auto found = forgets_.find(entry->path);
+            if (found == forgets_.end()) {
+                forgets_.emplace(arena_.keep(entry->path), *forget);
+            } else if (*forget > found->second) {
+                found->second = *forget;
+            }
+        }
+    }
+
+    std::vector<RecentItem> qualified_items() {
+        InstalledApps installed;
+        std::vector<RecentItem> items;
+        for (const ListedCandidate& listed : visible_newest_first()) {
+            if (!qualifies(listed, installed)) continue;
+            // Every candidate is checked; only the first ones are kept.
+            if (items.size() < recent_limit) items.push_back(item_of(listed));
+        }
+        return items;
+    }
+
+private:
+    void consider(const RecentEntry& entry, Instant opened, std::size_t log) {
+        const auto found = candidates_.find(entry.path);
+        if (found == candidates_.end()) {
+            candidates_.emplace(arena_.keep(entry.path), Candidate{opened, position_, log, std::string(entry.title)});
+        } else if (opened >= found->second.opened) {
+            // Positions only grow, so on equal instants this line is the one read later.
+            Candidate& candidate = found->second;
+            candidate.opened = opened;
+            candidate.position = position_;
+            candidate.log = log;
+            candidate.title.assign(entry.title);
+        }
+    }
+
+    bool hidden(std::string_view path, const Candidate& candidate) const {
+        const auto forgotten = forgets_.find(path);
+        return forgotten != forgets_.end() && candidate.opened <= forgotten->second;
+    }
+
+    std::vector<ListedCandidate> visible_newest_first() const {
+        std::vector<ListedCandidate> visible;
+        visible.reserve(candidates_.size());
+        for (const auto& [path, candidate] : candidates_) {
+            if (!hidden(path, candidate)) visible.push_back({path, &candidate});
+        }
+        std::sort(visible.begin(), visible.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
+            if (a.candidate->opened != b.candidate->opened) return a.candidate->opened > b.candidate->opened;
+            return a.candidate->position > b.candidate->position;
+        });
+        return visible;
+    }
+
+    static bool qualifies(const ListedCandidate& listed, InstalledApps& installed) {
+        const std::string_view slug = application_logs[listed.candidate->log];
+        const apps::CatalogueEntry* app = apps::find_app(slug);
+        // The opening time was checked when the line was read.
+        if (app == nullptr || !installed.installed(listed.candidate->log, *app)) return false;
+        const auto kind = platform::file_kind(platform::path_from_utf8(listed.path));
+        return kind && document_type_ok_for(slug, listed.path, *kind);
+    }
+
+    static RecentItem item_of(const ListedCandidate& listed) {
+        return RecentItem{.app = std::string(application_logs[listed.candidate->log]),
+                          .title = listed.candidate->title,
+                          .path = std::string(listed.path),
+                          .opened_ms = listed.candidate->opened.milliseconds_since_epoch()};
+    }
+
+    LogLineParser parser_;
+    TextArena arena_;
+    std::uint64_t position_ = 0;
+    std::unordered_map<std::string_view, Candidate> candidates_;
+    std::unordered_map<std::string_view, Instant> forgets_;
+};
+
+}  // namespace
+
+std::vector<RecentItem> recent_list() {
+    const auto folder = recent_folder();
+    if (!folder) return {};
+    History history;
+    for (std::size_t log = 0; log < application_logs.size(); ++log) {
+        history.read_application_log(*folder / log_file_name(application_logs[log]), log);
+    }
+    history.read_forget_log(*folder / forget_log_name);
+    return history.qualified_items();
+}
+
+std::optional<RecentItem> find_recent(std::string_view id) {
+    for (RecentItem& item : recent_list()) {
+        if (document_id(item.app, item.path) == id) return std::move(item);
+    }
+    return std::nullopt;
+}
+
+std::string document_id(std::string_view slug, std::string_view path) {
+    std::string bytes;
+    bytes.reserve(slug.size() + 1 + path.size());
+    bytes.append(slug).push_back('\xFF');
+    bytes.append(path);
+    const std::uint64_t hash = siphash13(bytes);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string id(17, 'r');
+    for (int i = 0; i < 16; ++i) id[static_cast<std::size_t>(16 - i)] = digits[(hash >> (4 * i)) & 0xF];
+    return id;
+}
+
+bool document_type_ok(std::string_view slug, std::string_view path) {
+    if (!has_accepted_extension(slug, path)) return false;
+    if (slug != folder_documents_app) return true;
+    return platform::file_kind(platform::path_from_utf8(path)) == platform::FileKind::Folder;
+}
+
+std::string document_name(std::string_view path) { return std::string(last_component(path).value_or(path)); }
+
+Json recent_documents() {
+    Json documents = Json::array();
+    for (const RecentItem& item : recent_list()) {
+        std::string name = document_name(item.path);
+        Json document = Json::object();
+        document["id"] = document_id(item.app, item.path);
+        document["title"] = is_blank(item.title) ? name : item.title;
+        document["name"] = std::move(name);
+        document["app"] = item.app;
+        document["openedMs"] = item.opened_ms;
+        documents.push_back(std::move(document));
+    }
+    return documents;
+}
+
+}  // namespace hub::recent

@@ -1,0 +1,49 @@
+#pragma once
+// The merged list of recent documents: every application's log read afresh, one entry per document (the
+// latest opening wins), forgotten documents hidden, newest first, only documents that still exist, whose
+// application is installed and whose name still has a type that application opens, at most 30.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.hpp"
+
+namespace hub::recent {
+
+inline constexpr std::size_t recent_limit = 30;
+
+struct RecentItem {
+    std::string app;    // the application's slug
+    std::string title;  // as the application logged it, possibly blank
+    std::string path;   // exactly as the log holds it
+    std::uint64_t opened_ms = 0;
+};
+
+// Builds the list from the logs on every call; nothing is cached. Never fails: whatever cannot be read
+// only shortens it.
+std::vector<RecentItem> recent_list();
+
+// The listed item whose document_id is exactly `id`, from a freshly built list.
+std::optional<RecentItem> find_recent(std::string_view id);
+
+// "r" and 16 lowercase hexadecimal digits: SipHash-1-3 (zero key) of the slug, a 0xFF byte and the path.
+// The same for the same app and path on every call and in every run.
+std::string document_id(std::string_view slug, std::string_view path);
+
+// Whether the path's name has an extension (ASCII case ignored) that the application opens; a Rufto
+// document must also be a folder.
+bool document_type_ok(std::string_view slug, std::string_view path);
+
+// The last component of the path, trailing separators ignored; the whole text when there is none (a root,
+// or a path ending in "..").
+std::string document_name(std::string_view path);
+
+// The recent_documents answer: an array of {id, title, name, app, openedMs} in display order. A title that
+// is empty or only white space is replaced by the name.
+Json recent_documents();
+
+}  // namespace hub::recent

@@ -1,0 +1,195 @@
+#include "web/domain.hpp"
+
+#include <vector>
+
+#include "platform/idna.hpp"
+#include "web/punycode.hpp"
+#include "web/utf8.hpp"
+
+namespace hub::web {
+
+namespace {
+
+using platform::IdnaOutcome;
+
+constexpr std::string_view ace_prefix = "xn--";
+
+bool is_ascii(std::u32string_view text) {
+    for (char32_t c : text) {
+        if (c > 0x7F) return false;
+    }
+    return true;
+}
+
+char32_t ascii_lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+std::string ascii_lowercase(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) out.push_back(static_cast<char>(ascii_lower(c)));
+    return out;
+}
+
+bool starts_with_ace_prefix(std::u32string_view label) {
+    if (label.size() < ace_prefix.size()) return false;
+    for (std::size_t i = 0; i < ace_prefix.size(); ++i) {
+        if (ascii_lower(label[i]) != static_cast<char32_t>(ace_prefix[i])) return false;
+    }
+    return true;
+}
+
+template <class Separator>
+std::vector<std::u32string_view> split(std::u32string_view text, Separator is_separator) {
+    std::vector<std::u32string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !is_separator(text[i])) continue;
+        pieces.push_back(text.substr(start, i - start));
+        start = i + 1;
+    }
+    return pieces;
+}
+
+// '.' and the full stops that IDNA mapping turns into one: ideographic, fullwidth, halfwidth ideographic.
+bool is_label_separator(char32_t c) { return c == U'.' || c == 0x3002 || c == 0xFF0E || c == 0xFF61; }
+
+// Plain ASCII names, the common case, need no IDNA processing: folding their case is all it would do.
+bool needs_only_case_folding(std::u32string_view domain) {
+    if (!is_ascii(domain)) return false;
+    for (std::u32string_view label : split(domain, [](char32_t c) { return c == U'.'; })) {
+        if (starts_with_ace_prefix(label)) return false;
+    }
+    return true;
+}
+
+bool has_spelled_label(std::u32string_view domain) {
+    for (std::u32string_view label : split(domain, is_label_separator)) {
+        if (starts_with_ace_prefix(label)) return true;
+    }
+    return false;
+}
+
+// The Unicode form of a label the system converted: its "xn--" spelling decoded, or the ASCII label itself.
+std::optional<std::u32string> unicode_form(std::string_view ascii) {
+    if (ascii.substr(0, ace_prefix.size()) == ace_prefix) return punycode_decode(ascii.substr(ace_prefix.size()));
+    return std::u32string(ascii.begin(), ascii.end());
+}
+
+bool is_ascii_alphanumeric(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+// Code points the system may refuse although the web keeps them as they stand: '-' in any place, other
+// ASCII punctuation next to non-ASCII letters ("ü{x"), and symbols such as '☃' that IDNA2008 disallows.
+// (Punctuation that no host may hold is refused after the conversion.)
+bool is_kept_as_it_stands(char32_t c) {
+    if (c < 0x80) return c != U'.' && !is_ascii_alphanumeric(c);
+    return platform::is_symbol_kept_in_names(c);
+}
+
+bool has_kept_code_point(std::u32string_view text) {
+    for (char32_t c : text) {
+        if (is_kept_as_it_stands(c)) return true;
+    }
+    return false;
+}
+
+// A label the system refused for hyphens, punctuation or symbols: each piece between them goes through the
+// system on its own, so mapping and validity still come from it; the mapped pieces and the kept code points
+// are joined again and the whole label spelled anew.
+std::optional<std::string> join_around_kept_code_points(std::u32string_view label) {
+    if (starts_with_ace_prefix(label)) return std::nullopt;
+    std::u32string joined;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= label.size(); ++i) {
+        if (i < label.size() && !is_kept_as_it_stands(label[i])) continue;
+        const std::u32string_view piece = label.substr(start, i - start);
+        if (is_ascii(piece)) {
+            for (char32_t c : piece) joined.push_back(ascii_lower(c));
+        } else {
+            const platform::IdnaConversion converted = platform::domain_to_ascii(encode_utf8(piece));
+            // A piece that maps to more than one label would split the label.
+            if (converted.outcome != IdnaOutcome::converted || converted.ascii.find('.') != std::string::npos) {
+                return std::nullopt;
+            }
+            const auto mapped = unicode_form(converted.ascii);
+            if (!mapped) return std::nullopt;
+            joined += *mapped;
+        }
+        if (i < label.size()) joined.push_back(label[i]);
+        start = i + 1;
+    }
+    if (is_ascii(joined)) return ascii_lowercase(joined);
+    const auto spelled = punycode_encode(joined);
+    if (!spelled) return std::nullopt;
+    return std::string(ace_prefix) + *spelled;
+}
+
+// An "xn--" label the system refused: valid when it spells a label with kept code points that, put together as
+// above, is spelled exactly the same way (so it needed no mapping and every piece is valid).
+std::optional<std::string> check_spelled_label_with_symbols(std::u32string_view label) {
+    const std::string spelled = ascii_lowercase(label);
+    const auto decoded = punycode_decode(std::string_view(spelled).substr(ace_prefix.size()));
+    if (!decoded || !has_kept_code_point(*decoded)) return std::nullopt;
+    if (join_around_kept_code_points(*decoded) != spelled) return std::nullopt;
+    return spelled;
+}
+
+std::optional<std::string> label_to_ascii(std::u32string_view label) {
+    if (is_ascii(label) && !starts_with_ace_prefix(label)) return ascii_lowercase(label);
+    const platform::IdnaConversion converted = platform::domain_to_ascii(encode_utf8(label));
+    switch (converted.outcome) {
+        case IdnaOutcome::converted:
+            return converted.ascii;
+        case IdnaOutcome::refused_for_hyphens:
+            return join_around_kept_code_points(label);
+        case IdnaOutcome::refused:
+            if (is_ascii(label)) return check_spelled_label_with_symbols(label);
+            if (has_kept_code_point(label)) return join_around_kept_code_points(label);
+            break;
+        case IdnaOutcome::refused_for_length:
+            break;
+    }
+    return std::nullopt;
+}
+
+// The system refused the name for something the web accepts: convert it label by label, so that plain ASCII
+// labels skip the system's DNS rules and only the labels that need IDNA go through it.
+std::optional<std::string> convert_label_by_label(std::u32string_view domain) {
+    std::string ascii;
+    bool first = true;
+    for (std::u32string_view label : split(domain, is_label_separator)) {
+        if (!first) ascii.push_back('.');
+        first = false;
+        const auto converted = label_to_ascii(label);
+        if (!converted) return std::nullopt;
+        ascii += *converted;
+    }
+    return ascii;
+}
+
+std::optional<std::string> convert_with_system(std::u32string_view domain) {
+    const platform::IdnaConversion converted = platform::domain_to_ascii(encode_utf8(domain));
+    switch (converted.outcome) {
+        case IdnaOutcome::converted:
+            return converted.ascii;
+        case IdnaOutcome::refused_for_hyphens:
+        case IdnaOutcome::refused_for_length:
+            return convert_label_by_label(domain);
+        case IdnaOutcome::refused:
+            // Punctuation or symbols, as they stand or spelled "xn--", may be all the system objects to.
+            if (has_kept_code_point(domain) || has_spelled_label(domain)) return convert_label_by_label(domain);
+            break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> domain_to_ascii(std::u32string_view domain) {
+    auto ascii = needs_only_case_folding(domain) ? std::optional(ascii_lowercase(domain)) : convert_with_system(domain);
+    if (!ascii || ascii->empty()) return std::nullopt;
+    return ascii;
+}
+
+}  // namespace hub::web

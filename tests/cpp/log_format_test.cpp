@@ -1,0 +1,252 @@
+#include "recent/log_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "core/json.hpp"
+#include "test_env.hpp"
+
+namespace hub::recent {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines_of(const LogLines& lines) { return {lines.begin(), lines.end()}; }
+
+std::string file_contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(ReadLogLines, SplitsTheFileIntoLines) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"LF ends", "{\"a\":1}\n{\"b\":2}\n", {"{\"a\":1}", "{\"b\":2}"}},
+        {"CR LF ends read alike", "{\"a\":1}\r\n{\"b\":2}\r\n", {"{\"a\":1}", "{\"b\":2}"}},
+        {"a last line without LF", "one\ntwo", {"one", "two"}},
+        {"empty lines are lines", "one\n\n\r\ntwo\n", {"one", "", "", "two"}},
+        {"only one CR is dropped", "one\r\r\n", {"one\r"}},
+        {"a CR elsewhere stays", "o\rne\ntwo\r", {"o\rne", "two\r"}},
+        {"an empty file", "", {}},
+        {"a lone LF", "\n", {""}},
+        {"a byte-order mark stays in the first line", "\xEF\xBB\xBF{}\n{}\n", {"\xEF\xBB\xBF{}", "{}"}},
+        {"UTF-8 beyond ASCII", "\xE6\x97\xA5\xF0\x9F\x93\x84\n", {"\xE6\x97\xA5\xF0\x9F\x93\x84"}},
+        {"one invalid byte spoils the file", "{}\n{\"t\":\"\xFF\"}\n{}\n", {}},
+        {"a truncated sequence at the end", "{}\n\xE6\x97", {}},
+        {"an encoded surrogate", "{}\n\xED\xA0\x80\n", {}},
+        {"an overlong form", "{}\n\xC0\xAF\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        EXPECT_EQ(lines_of(read_log_lines(dir.write_file("ivra.jsonl", c.bytes))), c.lines);
+    }
+}
+
+TEST(ReadLogLines, AnUnreadableFileHasNoLines) {
+    test::TempDir dir;
+    fs::create_directories(dir.path() / "folder.jsonl");
+    EXPECT_TRUE(read_log_lines(dir.path() / "missing.jsonl").empty());
+    EXPECT_TRUE(read_log_lines(dir.path() / "no-folder" / "ivra.jsonl").empty());
+    EXPECT_TRUE(read_log_lines(dir.path() / "folder.jsonl").empty());
+}
+
+TEST(RecentFolder, IsLocalAppDataUnchangedOrNothing) {
+    test::ScopedEnv env;
+    env.set("LOCALAPPDATA", fs::path("relative/../Local"));
+    EXPECT_EQ(recent_folder(), fs::path("relative/../Local") / "Ulvanor" / "recent");
+    env.unset("LOCALAPPDATA").set("XDG_DATA_HOME", fs::path("/tmp"));
+    EXPECT_EQ(recent_folder(), std::nullopt);
+}
+
+struct Fields {
+    std::string app, path, title, opened;
+    bool operator==(const Fields&) const = default;
+};
+
+void PrintTo(const Fields& f, std::ostream* out) {
+    *out << "{" << f.app << ", " << f.path << ", " << f.title << ", " << f.opened << "}";
+}
+
+std::optional<Fields> parse_recent(LogLineParser& parser, std::string_view line) {
+    const auto entry = parser.parse_recent_entry(PaddedLine(line));
+    if (!entry) return std::nullopt;
+    return Fields{std::string(entry->app), std::string(entry->path), std::string(entry->title),
+                  std::string(entry->opened)};
+}
+
+TEST(ParseRecentEntry, ReadsUsableLinesAndSkipsTheRest) {
+    const Fields offer{"ivra", "/d/offer.uvir", "Offer", "2025-03-09T14:05:07Z"};
+    struct Case {
+        const char* name;
+        std::string line;
+        std::optional<Fields> entry;
+    };
+    const Case cases[] = {
+        {"the object form", R"({"app":"ivra","path":"/d/offer.uvir","title":"Offer","opened":"2025-03-09T14:05:07Z"})",
+         offer},
+        {"members in any order", R"({"opened":"2025-03-09T14:05:07Z","title":"Offer","path":"/d/offer.uvir","app":"ivra"})",
+         offer},
+        {"white space around the value",
+         " \t{ \"app\" : \"ivra\", \"path\":\"/d/offer.uvir\",\"title\":\"Offer\",\"opened\":\"2025-03-09T14:05:07Z\"}\r\n ",
+         offer},
+        {"the array form", R"(["ivra","/d/offer.uvir","Offer","2025-03-09T14:05:07Z"])", offer},
+        {"other members of any type are skipped",
+         R"({"pinned":true,"app":"ivra","n":1e5,"path":"/d/offer.uvir","x":null,"title":"Offer","o":{"app":1},"a":[1],"opened":"2025-03-09T14:05:07Z","pinned":false})",
+         offer},
+        {"escapes are decoded", R"({"app":"ivra","path":"C:\\D\u00f6cs\\\"q\".uvir","title":"\t","opened":"x"})",
+         Fields{"ivra", "C:\\D\xC3\xB6" "cs\\\"q\".uvir", "\t", "x"}},
+        {"the time is not checked here", R"({"app":"ivra","path":"/p","title":"","opened":"yesterday"})",
+         Fields{"ivra", "/p", "", "yesterday"}},
+        {"a member given twice", R"({"app":"ivra","path":"/a","path":"/a","title":"","opened":"2025-03-09T14:05:07Z"})",
+         std::nullopt},
+        {"a time as a number", R"({"app":"ivra","path":"/a","title":"","opened":1741529107})", std::nullopt},
+        {"a missing title", R"({"app":"ivra","path":"/a","opened":"2025-03-09T14:05:07Z"})", std::nullopt},
+        {"a null title", R"({"app":"ivra","path":"/a","title":null,"opened":"2025-03-09T14:05:07Z"})", std::nullopt},
+        {"names are case-sensitive", R"({"App":"ivra","path":"/a","title":"","opened":"2025-03-09T14:05:07Z"})",
+         std::nullopt},
+        {"something after the value", R"({"app":"ivra","path":"/a","title":"","opened":"2025-03-09T14:05:07Z"} x)",
+         std::nullopt},
+        {"two values", R"({"app":"ivra","path":"/a","title":"","opened":"2025-03-09T14:05:07Z"}{})", std::nullopt},
+        {"a byte-order mark before the value",
+         "\xEF\xBB\xBF{\"app\":\"ivra\",\"path\":\"/a\",\"title\":\"\",\"opened\":\"2025-03-09T14:05:07Z\"}", std::nullopt},
+        {"a line still being written", R"({"app":"ivra","path":"/a","title":"","ope)", std::nullopt},
+        {"the array form short of a member", R"(["ivra","/a","2025-03-09T14:05:07Z"])", std::nullopt},
+        {"the array form with a member too many", R"(["ivra","/a","","2025-03-09T14:05:07Z",""])", std::nullopt},
+        {"the array form with a number", R"(["ivra","/a",3,"2025-03-09T14:05:07Z"])", std::nullopt},
+        {"a string", R"("ivra")", std::nullopt},
+        {"an empty line", "", std::nullopt},
+        {"a blank line", " \r", std::nullopt},
+    };
+    LogLineParser parser;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parse_recent(parser, c.line), c.entry);
+    }
+}
+
+TEST(ParseForgetEntry, ReadsBothFormsWithTheSameRules) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::optional<std::pair<std::string, std::string>> entry;
+    };
+    const Case cases[] = {
+        {"the object form", R"({"path":"/a.pdf","forget":"2025-03-09T14:05:07Z"})",
+         std::pair{"/a.pdf", "2025-03-09T14:05:07Z"}},
+        {"the array form", R"(["/a.pdf","2025-03-09T14:05:07Z"])", std::pair{"/a.pdf", "2025-03-09T14:05:07Z"}},
+        {"an extra member", R"({"forget":"t","app":"ivra","path":"/a.pdf"})", std::pair{"/a.pdf", "t"}},
+        {"a recent entry is not a forget entry", R"({"app":"ivra","path":"/a","title":"","opened":"t"})",
+         std::nullopt},
+        {"a member given twice", R"({"path":"/a.pdf","forget":"t","forget":"t"})", std::nullopt},
+        {"the array form with four members", R"(["ivra","/a","","t"])", std::nullopt},
+    };
+    LogLineParser parser;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto entry = parser.parse_forget_entry(PaddedLine(c.line));
+        ASSERT_EQ(entry.has_value(), c.entry.has_value());
+        if (entry) {
+            EXPECT_EQ(entry->path, c.entry->first);
+            EXPECT_EQ(entry->forget, c.entry->second);
+        }
+    }
+}
+
+TEST(ParseRecentEntry, ReadsLinesInPlaceInsideAFile) {
+    // The last line ends the file without LF: only the padding follows it.
+    test::TempDir dir;
+    const std::string line = R"({"app":"qd","path":"/n.md","title":"Notes","opened":"2025-03-09T14:05:07Z"})";
+    const LogLines lines = read_log_lines(dir.write_file("qd.jsonl", line + "\r\n" + line + "\n" + line));
+    LogLineParser parser;
+    int read = 0;
+    for (std::string_view each : lines) {
+        const auto entry = parser.parse_recent_entry(each);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->title, "Notes");
+        ++read;
+    }
+    EXPECT_EQ(read, 3);
+}
+
+TEST(AppendLogLine, WritesOneCompactLineWithMembersInTableOrder) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "new" / "folders" / "hub.jsonl";
+    ASSERT_TRUE(append_log_line(file, ForgetEntry{.path = "C:\\D\xC3\xB6" "cs\\\"q\"\x01.pdf", .forget = "2025-03-09T14:05:07Z"}));
+    ASSERT_TRUE(append_log_line(file, RecentEntry{.app = "qd", .path = "/n.md", .title = "A/B", .opened = "t"}));
+    EXPECT_EQ(file_contents(file),
+              "{\"path\":\"C:\\\\D\xC3\xB6" "cs\\\\\\\"q\\\"\\u0001.pdf\",\"forget\":\"2025-03-09T14:05:07Z\"}\n"
+              "{\"app\":\"qd\",\"path\":\"/n.md\",\"title\":\"A/B\",\"opened\":\"t\"}\n");
+
+    // What is written reads back as written.
+    const LogLines lines = read_log_lines(file);
+    LogLineParser parser;
+    const auto forget = parser.parse_forget_entry(*lines.begin());
+    ASSERT_TRUE(forget.has_value());
+    EXPECT_EQ(forget->path, "C:\\D\xC3\xB6" "cs\\\"q\"\x01.pdf");
+}
+
+TEST(AppendLogLine, ReportsTheSystemsTextWhenItCannotWrite) {
+    test::TempDir dir;
+    dir.write_file("blocker", "a file, not a folder");
+    fs::create_directories(dir.path() / "taken.jsonl");
+    struct Case {
+        const char* name;
+        fs::path file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a file where a folder must go", dir.path() / "blocker" / "recent" / "hub.jsonl",
+         "Not a directory (os error 20)"},
+        {"a folder where the log must go", dir.path() / "taken.jsonl", "Is a directory (os error 21)"},
+        {"no parent", fs::path("/"), "the recent-file path has no parent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<void> appended = append_log_line(c.file, ForgetEntry{.path = "/a", .forget = "t"});
+        ASSERT_FALSE(appended);
+        EXPECT_EQ(appended.error(), c.error);
+    }
+}
+
+TEST(AppendLogLine, LinesFromConcurrentWritersNeverMix) {
+    test::TempDir dir;
+    const fs::path file = dir.path() / "hub.jsonl";
+    constexpr int writers = 4;
+    constexpr int lines_each = 200;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&file, w] {
+            // Long lines, so that a line written in pieces would show.
+            const std::string path = "/" + std::string(8000, static_cast<char>('a' + w));
+            for (int i = 0; i < lines_each; ++i) {
+                EXPECT_TRUE(append_log_line(file, ForgetEntry{.path = path, .forget = "t"}));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+
+    LogLineParser parser;
+    int whole = 0;
+    for (std::string_view line : read_log_lines(file)) {
+        const auto entry = parser.parse_forget_entry(line);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->path.find_first_not_of(entry->path[1], 1), std::string_view::npos);
+        ++whole;
+    }
+    EXPECT_EQ(whole, writers * lines_each);
+}
+
+}  // namespace
+}  // namespace hub::recent
