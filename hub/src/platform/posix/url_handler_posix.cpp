@@ -1,0 +1,34 @@
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "platform/platform.hpp"
+#include "platform/process.hpp"
+#include "platform/url_handler.hpp"
+
+namespace hub::platform {
+
+namespace {
+
+// posix_spawn does not search PATH when it is given a path, so look xdg-open up the way a shell would.
+std::optional<std::filesystem::path> find_on_path(std::string_view name) {
+    const auto search_path = environment_variable("PATH");
+    if (!search_path) return std::nullopt;
+    for (const OsString& folder : split_search_path(*search_path)) {
+        const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / name;
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(candidate, ignored)) return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> start_url_handler(std::string_view address) {
+    const auto handler = find_on_path("xdg-open");
+    if (!handler) return ENOENT;
+    const std::string arguments[] = {std::string(address)};
+    return start_process(*handler, arguments);
+}
+
+}  // namespace hub::platform
