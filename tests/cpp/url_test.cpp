@@ -223,6 +223,11 @@ TEST(UrlDomain, InternationalNamesWithHyphensLongLabelsAndSymbols) {
         {"http://-\xE2\x98\x83/", nullptr, "http://xn----1xp/", "xn----1xp", "/"},
         {"http://\xC3\xA9.\xE2\x98\x83.a-.test/", nullptr, "http://xn--9ca.xn--n3h.a-.test/", "xn--9ca.xn--n3h.a-.test",
          "/"},
+        {"http://fa\xC3\x9F.test/", nullptr, "http://xn--fa-hia.test/", "xn--fa-hia.test", "/"},  // sharp s stays
+        {"http://\xCE\xB2\xCF\x8C\xCE\xBB\xCE\xBF\xCF\x82.test/", nullptr, "http://xn--nxasmm1c.test/",
+         "xn--nxasmm1c.test", "/"},                                                       // so does final sigma
+        {"http://FA\xE1\xBA\x9E.test/", nullptr, "http://fass.test/", "fass.test", "/"},  // capital sharp s: "ss"
+        {"http://xn--zca.test/", nullptr, "http://xn--zca.test/", "xn--zca.test", "/"},
         {"http://\xE2\xBF\xB0.test/", nullptr, nullptr, nullptr, nullptr},  // a symbol the web refuses too
         {"http://xn--a-ecp.test/", nullptr, nullptr, nullptr, nullptr},     // not a valid spelling
     };

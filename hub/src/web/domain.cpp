@@ -79,12 +79,26 @@ bool is_ascii_alphanumeric(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
-// Code points the system may refuse although the web keeps them as they stand: '-' in any place, other
-// ASCII punctuation next to non-ASCII letters ("ü{x"), and symbols such as '☃' that IDNA2008 disallows.
-// (Punctuation that no host may hold is refused after the conversion.)
+// 'ß' and final 'ς' stay as they are on the web; systems that still follow the older, transitional rules
+// turn them into "ss" and 'σ'.
+constexpr char32_t sharp_s = 0xDF;
+constexpr char32_t final_sigma = 0x3C2;
+
+bool is_deviation_character(char32_t c) { return c == sharp_s || c == final_sigma; }
+
+bool has_deviation_character(std::u32string_view text) {
+    for (char32_t c : text) {
+        if (is_deviation_character(c)) return true;
+    }
+    return false;
+}
+
+// Code points the system may refuse or change although the web keeps them as they stand: '-' in any place,
+// other ASCII punctuation next to non-ASCII letters ("ü{x"), symbols such as '☃' that IDNA2008 disallows,
+// and the deviation characters. (Punctuation that no host may hold is refused after the conversion.)
 bool is_kept_as_it_stands(char32_t c) {
     if (c < 0x80) return c != U'.' && !is_ascii_alphanumeric(c);
-    return platform::is_symbol_kept_in_names(c);
+    return is_deviation_character(c) || platform::is_symbol_kept_in_names(c);
 }
 
 bool has_kept_code_point(std::u32string_view text) {
@@ -94,11 +108,10 @@ bool has_kept_code_point(std::u32string_view text) {
     return false;
 }
 
-// A label the system refused for hyphens, punctuation or symbols: each piece between them goes through the
-// system on its own, so mapping and validity still come from it; the mapped pieces and the kept code points
-// are joined again and the whole label spelled anew.
+// A label the system refused or would change for hyphens, punctuation, symbols or deviation characters:
+// each piece between them goes through the system on its own, so mapping and validity still come from it;
+// the mapped pieces and the kept code points are joined again and the whole label spelled anew.
 std::optional<std::string> join_around_kept_code_points(std::u32string_view label) {
-    if (starts_with_ace_prefix(label)) return std::nullopt;
     std::u32string joined;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= label.size(); ++i) {
@@ -125,18 +138,10 @@ std::optional<std::string> join_around_kept_code_points(std::u32string_view labe
     return std::string(ace_prefix) + *spelled;
 }
 
-// An "xn--" label the system refused: valid when it spells a label with kept code points that, put together as
-// above, is spelled exactly the same way (so it needed no mapping and every piece is valid).
-std::optional<std::string> check_spelled_label_with_symbols(std::u32string_view label) {
-    const std::string spelled = ascii_lowercase(label);
-    const auto decoded = punycode_decode(std::string_view(spelled).substr(ace_prefix.size()));
-    if (!decoded || !has_kept_code_point(*decoded)) return std::nullopt;
-    if (join_around_kept_code_points(*decoded) != spelled) return std::nullopt;
-    return spelled;
-}
-
-std::optional<std::string> label_to_ascii(std::u32string_view label) {
-    if (is_ascii(label) && !starts_with_ace_prefix(label)) return ascii_lowercase(label);
+// A label written in Unicode (or plain ASCII).
+std::optional<std::string> unicode_label_to_ascii(std::u32string_view label) {
+    if (is_ascii(label)) return ascii_lowercase(label);
+    if (has_deviation_character(label)) return join_around_kept_code_points(label);
     const platform::IdnaConversion converted = platform::domain_to_ascii(encode_utf8(label));
     switch (converted.outcome) {
         case IdnaOutcome::converted:
@@ -144,7 +149,6 @@ std::optional<std::string> label_to_ascii(std::u32string_view label) {
         case IdnaOutcome::refused_for_hyphens:
             return join_around_kept_code_points(label);
         case IdnaOutcome::refused:
-            if (is_ascii(label)) return check_spelled_label_with_symbols(label);
             if (has_kept_code_point(label)) return join_around_kept_code_points(label);
             break;
         case IdnaOutcome::refused_for_length:
@@ -153,8 +157,23 @@ std::optional<std::string> label_to_ascii(std::u32string_view label) {
     return std::nullopt;
 }
 
-// The system refused the name for something the web accepts: convert it label by label, so that plain ASCII
-// labels skip the system's DNS rules and only the labels that need IDNA go through it.
+// A label already spelled "xn--...": valid when it spells a label that is converted to exactly this spelling,
+// so it needed no mapping and every part of it is valid. (Some systems pass such labels through unchecked.)
+std::optional<std::string> check_spelled_label(std::u32string_view label) {
+    if (!is_ascii(label)) return std::nullopt;
+    const std::string spelled = ascii_lowercase(label);
+    const auto decoded = punycode_decode(std::string_view(spelled).substr(ace_prefix.size()));
+    if (!decoded || decoded->empty() || starts_with_ace_prefix(*decoded)) return std::nullopt;
+    if (unicode_label_to_ascii(*decoded) != spelled) return std::nullopt;
+    return spelled;
+}
+
+std::optional<std::string> label_to_ascii(std::u32string_view label) {
+    return starts_with_ace_prefix(label) ? check_spelled_label(label) : unicode_label_to_ascii(label);
+}
+
+// Label by label, plain ASCII labels skip the system's DNS rules and only the labels that need IDNA go
+// through it.
 std::optional<std::string> convert_label_by_label(std::u32string_view domain) {
     std::string ascii;
     bool first = true;
@@ -169,6 +188,7 @@ std::optional<std::string> convert_label_by_label(std::u32string_view domain) {
 }
 
 std::optional<std::string> convert_with_system(std::u32string_view domain) {
+    if (has_spelled_label(domain) || has_deviation_character(domain)) return convert_label_by_label(domain);
     const platform::IdnaConversion converted = platform::domain_to_ascii(encode_utf8(domain));
     switch (converted.outcome) {
         case IdnaOutcome::converted:
@@ -177,8 +197,8 @@ std::optional<std::string> convert_with_system(std::u32string_view domain) {
         case IdnaOutcome::refused_for_length:
             return convert_label_by_label(domain);
         case IdnaOutcome::refused:
-            // Punctuation or symbols, as they stand or spelled "xn--", may be all the system objects to.
-            if (has_kept_code_point(domain) || has_spelled_label(domain)) return convert_label_by_label(domain);
+            // Punctuation or symbols may be all the system objects to.
+            if (has_kept_code_point(domain)) return convert_label_by_label(domain);
             break;
     }
     return std::nullopt;

@@ -41,13 +41,6 @@ IdnaOutcome refusal_kind(std::wstring_view name) {
     return too_long ? IdnaOutcome::refused_for_length : IdnaOutcome::refused;
 }
 
-// Wide text's own form of one code point: one unit, or a surrogate pair.
-std::wstring utf16_of(char32_t code_point) {
-    if (code_point < 0x10000) return std::wstring(1, static_cast<wchar_t>(code_point));
-    const char32_t offset = code_point - 0x10000;
-    return {static_cast<wchar_t>(0xD800 + (offset >> 10)), static_cast<wchar_t>(0xDC00 + (offset & 0x3FF))};
-}
-
 bool is_symbol_or_punctuation(const std::wstring& text) {
     WORD type1 = 0;
     WORD type3 = 0;
@@ -95,17 +88,16 @@ IdnaConversion domain_to_ascii(std::string_view domain) {
 }
 
 bool is_symbol_kept_in_names(char32_t code_point) {
-    if (code_point < 0x80 || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) return false;
+    // The character types describe single UTF-16 units: code points past the first plane (most emoji) are
+    // left to IdnToAscii's own verdict.
+    if (code_point < 0x80 || code_point >= 0x10000 || (code_point >= 0xD800 && code_point <= 0xDFFF)) return false;
     // Symbols the web refuses all the same: ideographic description characters, the object and
     // replacement characters.
     if ((code_point >= 0x2FF0 && code_point <= 0x2FFF) || code_point == 0x31EF || code_point == 0xFFFC ||
         code_point == 0xFFFD) {
         return false;
     }
-    // The character types describe single UTF-16 units: code points past the first plane (most emoji) are
-    // left to IdnToAscii's own verdict.
-    if (code_point >= 0x10000) return false;
-    const std::wstring text = utf16_of(code_point);
+    const std::wstring text(1, static_cast<wchar_t>(code_point));
     return is_symbol_or_punctuation(text) && is_left_alone_by_compatibility_normalisation(text) &&
            is_left_alone_by_lower_casing(text);
 }
