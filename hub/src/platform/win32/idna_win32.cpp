@@ -3,18 +3,11 @@
 #include <string>
 
 #include "platform/idna.hpp"
+#include "platform/win32/utf16.hpp"
 
 namespace hub::platform {
 
 namespace {
-
-std::wstring widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
 
 bool is_label_separator(wchar_t c) {
     // The full stops that IDNA mapping turns into '.': ideographic, fullwidth and halfwidth ideographic.

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/os_error.hpp"
+#include "platform/win32/utf16.hpp"
 
 namespace hub::platform {
 
@@ -13,9 +14,7 @@ std::string os_error_message(int code) {
         static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
     std::string message;
     if (length > 0) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-        message.resize(static_cast<std::size_t>(bytes));
-        WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), message.data(), bytes, nullptr, nullptr);
+        message = narrow(std::wstring_view(wide, length));
         LocalFree(wide);
         // System messages end with ".\r\n"; the person sees one line.
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {

@@ -4,18 +4,11 @@
 
 #include "platform/platform.hpp"
 #include "platform/search_path.hpp"
+#include "platform/win32/utf16.hpp"
 
 namespace hub::platform {
 
 namespace {
-
-std::wstring widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
 
 DWORD WINAPI run_task(LPVOID task) {
     (*static_cast<const std::function<void()>*>(task))();

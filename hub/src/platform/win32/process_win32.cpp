@@ -6,18 +6,11 @@
 
 #include "platform/process.hpp"
 #include "platform/windows_command_line.hpp"
+#include "platform/win32/utf16.hpp"
 
 namespace hub::platform {
 
 namespace {
-
-std::wstring widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
 
 // Our standard input, output and error, duplicated as inheritable for the length of one start. A child
 // receives only handles marked inheritable, and ours need not be (a console's, a redirected file's).
