@@ -46,17 +46,24 @@ suite() {
     if [ "$status" -ne 0 ]; then failed_suites+=("$name"); fi
 }
 
-build() {
-    cmake -S . -B "$1" -DHUB_WERROR=ON "${@:2}" >/dev/null && cmake --build "$1" -j2
+# configure_and_build FOLDER [CMAKE-OPTIONS...] [-- TARGETS...]
+configure_and_build() {
+    local folder=$1 options=() targets=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
+    cmake -S . -B "$folder" -DHUB_WERROR=ON "${options[@]}" >/dev/null && cmake --build "$folder" -j2 "${targets[@]}"
 }
 
-suite build build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+suite build configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 suite unit ctest --test-dir build --output-on-failure -L unit
 suite hub-invoke env HUB_BUILD_DIR=build node --test tests/cli/
 suite page-shell node --test src/shell/
 suite window bash tests/e2e/run.sh build
 
-suite sanitize-build build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON -DHUB_WITH_SHELL=OFF
+# The C++ unit tests only: the programs above already ran their tests in the first build.
+suite sanitize-build configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON \
+    -DHUB_WITH_SHELL=OFF -- hub_core_tests hub_host_tests
 suite sanitize ctest --test-dir build-sanitize --output-on-failure -L unit
 
 suite windows bash tools/run-windows-tests.sh
