@@ -11,25 +11,25 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PosixPathText, ReplacesEachIllFormedStretchWithOneReplacementCharacter) {
-    const std::string_view fffd = "\xEF\xBF\xBD";
     struct Case {
         std::string bytes;
-        std::string text;
+        std::string text;  // '#' stands for U+FFFD
     };
     const Case cases[] = {
         {"/plain/ascii", "/plain/ascii"},
-        {"/d\xC3\xB6" "c", "/d\xC3\xB6" "c"},
-        {"/a\xFF" "b", "/a" + std::string(fffd) + "b"},
-        {"/\xC3", "/" + std::string(fffd)},                                   // cut short at the end
-        {"/\xE6\x97" "x", "/" + std::string(fffd) + "x"},                     // one stretch, one mark
-        {"/\xC0\xAF", "/" + std::string(fffd) + std::string(fffd)},           // overlong: no lead byte
-        {"/\xED\xA0\x80", "/" + std::string(fffd) + std::string(fffd) + std::string(fffd)},  // a surrogate
-        {"/\xF4\x90\x80\x80", "/" + std::string(fffd) + std::string(fffd) + std::string(fffd) + std::string(fffd)},
-        {"/\xF0\x9F\x93\x84", "/\xF0\x9F\x93\x84"},
+        {"/d\u00f6c \U0001f4c4", "/d\u00f6c \U0001f4c4"},
+        {"/a\377b", "/a#b"},
+        {"/\xC3", "/#"},                 // cut short at the end
+        {"/\xE6\x97x", "/#x"},           // one stretch, one mark
+        {"/\xC0\xAF", "/##"},            // overlong: no lead byte
+        {"/\xED\xA0\x80", "/###"},       // an encoded surrogate
+        {"/\xF4\x90\x80\x80", "/####"},  // past U+10FFFF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(path_to_utf8_lossy(fs::path(c.bytes)), c.text);
+        std::string expected;
+        for (char ch : c.text) expected += ch == '#' ? std::string("\xEF\xBF\xBD") : std::string(1, ch);
+        EXPECT_EQ(path_to_utf8_lossy(fs::path(c.bytes)), expected);
     }
 }
 

@@ -91,7 +91,7 @@ TEST(FinalPath, NamesTheSameFileOneWayHoweverItIsReached) {
 
 TEST(PathText, CarriesTextBeyondAsciiBothWays) {
     test::TempDir dir;
-    const std::string name = "\xC3\x9C" "ber \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x93\x84.md";
+    const std::string name = "\u00dcber \u65e5\u672c \U0001f4c4.md";
     const fs::path made = dir.path() / path_from_utf8(name);
     { std::ofstream(made) << "x"; }
     EXPECT_TRUE(fs::exists(dir.path() / fs::path(u8"\u00dcber \u65e5\u672c \U0001f4c4.md")));

@@ -40,8 +40,8 @@ TEST_F(Forget, HidesTheDocumentAndItsIdNoLongerResolves) {
     install("ivra");
     const std::string offer = document("offer.uvir");
     const std::string other = document("other.uvir");
-    log("ivra.jsonl", {entry("ivra", offer, "Offer", "2020-01-01T00:00:00Z"),
-                       entry("ivra", other, "Other", "2020-01-01T00:00:00Z")});
+    log("ivra.jsonl",
+        {entry("ivra", offer, "Offer", "2020-01-01T00:00:00Z"), entry("ivra", other, "Other", "2020-01-01T00:00:00Z")});
     const std::string id = document_id("ivra", offer);
 
     const Result<Json> forgotten = forget_recent(id);
@@ -105,8 +105,8 @@ TEST_F(Forget, AForgetInTheSameSecondAsTheOpeningDoesNotHideIt) {
 
     // Opened again afterwards: listed again, at the top.
     const std::string other = document("other.md");
-    log("qd.jsonl", {entry("qd", other, "Other", "2025-03-09T15:00:00Z"),
-                     entry("qd", notes, "Notes", "2025-03-09T16:00:00Z")});
+    log("qd.jsonl",
+        {entry("qd", other, "Other", "2025-03-09T15:00:00Z"), entry("qd", notes, "Notes", "2025-03-09T16:00:00Z")});
     EXPECT_EQ(listed_paths(), (std::vector<std::string>{notes, other}));
 }
 

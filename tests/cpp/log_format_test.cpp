@@ -96,17 +96,18 @@ TEST(ParseRecentEntry, ReadsUsableLinesAndSkipsTheRest) {
     const Case cases[] = {
         {"the object form", R"({"app":"ivra","path":"/d/offer.uvir","title":"Offer","opened":"2025-03-09T14:05:07Z"})",
          offer},
-        {"members in any order", R"({"opened":"2025-03-09T14:05:07Z","title":"Offer","path":"/d/offer.uvir","app":"ivra"})",
-         offer},
+        {"members in any order",
+         R"({"opened":"2025-03-09T14:05:07Z","title":"Offer","path":"/d/offer.uvir","app":"ivra"})", offer},
         {"white space around the value",
-         " \t{ \"app\" : \"ivra\", \"path\":\"/d/offer.uvir\",\"title\":\"Offer\",\"opened\":\"2025-03-09T14:05:07Z\"}\r\n ",
+         " \t{ \"app\" : \"ivra\", "
+         "\"path\":\"/d/offer.uvir\",\"title\":\"Offer\",\"opened\":\"2025-03-09T14:05:07Z\"}\r\n ",
          offer},
         {"the array form", R"(["ivra","/d/offer.uvir","Offer","2025-03-09T14:05:07Z"])", offer},
         {"other members of any type are skipped",
          R"({"pinned":true,"app":"ivra","n":1e5,"path":"/d/offer.uvir","x":null,"title":"Offer","o":{"app":1},"a":[1],"opened":"2025-03-09T14:05:07Z","pinned":false})",
          offer},
         {"escapes are decoded", R"({"app":"ivra","path":"C:\\D\u00f6cs\\\"q\".uvir","title":"\t","opened":"x"})",
-         Fields{"ivra", "C:\\D\xC3\xB6" "cs\\\"q\".uvir", "\t", "x"}},
+         Fields{"ivra", "C:\\D\u00f6cs\\\"q\".uvir", "\t", "x"}},
         {"the time is not checked here", R"({"app":"ivra","path":"/p","title":"","opened":"yesterday"})",
          Fields{"ivra", "/p", "", "yesterday"}},
         {"a member given twice", R"({"app":"ivra","path":"/a","path":"/a","title":"","opened":"2025-03-09T14:05:07Z"})",
@@ -120,7 +121,8 @@ TEST(ParseRecentEntry, ReadsUsableLinesAndSkipsTheRest) {
          std::nullopt},
         {"two values", R"({"app":"ivra","path":"/a","title":"","opened":"2025-03-09T14:05:07Z"}{})", std::nullopt},
         {"a byte-order mark before the value",
-         "\xEF\xBB\xBF{\"app\":\"ivra\",\"path\":\"/a\",\"title\":\"\",\"opened\":\"2025-03-09T14:05:07Z\"}", std::nullopt},
+         "\xEF\xBB\xBF{\"app\":\"ivra\",\"path\":\"/a\",\"title\":\"\",\"opened\":\"2025-03-09T14:05:07Z\"}",
+         std::nullopt},
         {"a line still being written", R"({"app":"ivra","path":"/a","title":"","ope)", std::nullopt},
         {"the array form short of a member", R"(["ivra","/a","2025-03-09T14:05:07Z"])", std::nullopt},
         {"the array form with a member too many", R"(["ivra","/a","","2025-03-09T14:05:07Z",""])", std::nullopt},
@@ -147,8 +149,7 @@ TEST(ParseForgetEntry, ReadsBothFormsWithTheSameRules) {
          std::pair{"/a.pdf", "2025-03-09T14:05:07Z"}},
         {"the array form", R"(["/a.pdf","2025-03-09T14:05:07Z"])", std::pair{"/a.pdf", "2025-03-09T14:05:07Z"}},
         {"an extra member", R"({"forget":"t","app":"ivra","path":"/a.pdf"})", std::pair{"/a.pdf", "t"}},
-        {"a recent entry is not a forget entry", R"({"app":"ivra","path":"/a","title":"","opened":"t"})",
-         std::nullopt},
+        {"a recent entry is not a forget entry", R"({"app":"ivra","path":"/a","title":"","opened":"t"})", std::nullopt},
         {"a member given twice", R"({"path":"/a.pdf","forget":"t","forget":"t"})", std::nullopt},
         {"the array form with four members", R"(["ivra","/a","","t"])", std::nullopt},
     };
@@ -183,10 +184,11 @@ TEST(ParseRecentEntry, ReadsLinesInPlaceInsideAFile) {
 TEST(AppendLogLine, WritesOneCompactLineWithMembersInTableOrder) {
     test::TempDir dir;
     const fs::path file = dir.path() / "new" / "folders" / "hub.jsonl";
-    ASSERT_TRUE(append_log_line(file, ForgetEntry{.path = "C:\\D\xC3\xB6" "cs\\\"q\"\x01.pdf", .forget = "2025-03-09T14:05:07Z"}));
+    ASSERT_TRUE(
+        append_log_line(file, ForgetEntry{.path = "C:\\D\u00f6cs\\\"q\"\x01.pdf", .forget = "2025-03-09T14:05:07Z"}));
     ASSERT_TRUE(append_log_line(file, RecentEntry{.app = "qd", .path = "/n.md", .title = "A/B", .opened = "t"}));
     EXPECT_EQ(file_contents(file),
-              "{\"path\":\"C:\\\\D\xC3\xB6" "cs\\\\\\\"q\\\"\\u0001.pdf\",\"forget\":\"2025-03-09T14:05:07Z\"}\n"
+              "{\"path\":\"C:\\\\D\u00f6cs\\\\\\\"q\\\"\\u0001.pdf\",\"forget\":\"2025-03-09T14:05:07Z\"}\n"
               "{\"app\":\"qd\",\"path\":\"/n.md\",\"title\":\"A/B\",\"opened\":\"t\"}\n");
 
     // What is written reads back as written.
@@ -194,7 +196,7 @@ TEST(AppendLogLine, WritesOneCompactLineWithMembersInTableOrder) {
     LogLineParser parser;
     const auto forget = parser.parse_forget_entry(*lines.begin());
     ASSERT_TRUE(forget.has_value());
-    EXPECT_EQ(forget->path, "C:\\D\xC3\xB6" "cs\\\"q\"\x01.pdf");
+    EXPECT_EQ(forget->path, "C:\\D\u00f6cs\\\"q\"\x01.pdf");
 }
 
 TEST(AppendLogLine, ReportsTheSystemsTextWhenItCannotWrite) {

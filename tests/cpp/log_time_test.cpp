@@ -49,9 +49,9 @@ TEST(ParseLogTime, ReadsEveryAcceptedForm) {
 TEST(ParseLogTime, RefusesEverythingElse) {
     const std::string_view cases[] = {
         "",
-        "2025-02-30T00:00:00Z",       // no such day
-        "2023-02-29T00:00:00Z",       // not a leap year
-        "1900-02-29T00:00:00Z",       // century, not a leap year
+        "2025-02-30T00:00:00Z",  // no such day
+        "2023-02-29T00:00:00Z",  // not a leap year
+        "1900-02-29T00:00:00Z",  // century, not a leap year
         "2025-04-31T00:00:00Z",
         "2025-13-01T00:00:00Z",
         "2025-00-01T00:00:00Z",
@@ -65,9 +65,9 @@ TEST(ParseLogTime, RefusesEverythingElse) {
         "2025-03-09T14:05:07+02",
         "2025-03-09T14:05:07+2:00",
         "2025-03-09T14:05:07+02:0",
-        "2025-03-09T14:05:07.Z",      // a point needs digits
+        "2025-03-09T14:05:07.Z",  // a point needs digits
         "2025-03-09T14:05:07,5Z",
-        "2025-03-09T14:05:07Z ",      // nothing may follow
+        "2025-03-09T14:05:07Z ",  // nothing may follow
         " 2025-03-09T14:05:07Z",
         "2025-03-09T14:05:07ZZ",
         "2025-03-09  14:05:07Z",

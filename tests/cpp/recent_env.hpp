@@ -20,9 +20,7 @@ namespace hub::test {
 
 class RecentEnv : public ::testing::Test {
 protected:
-    RecentEnv() {
-        env.set("LOCALAPPDATA", local()).set("PATH", root.path() / "bin").unset("XDG_DATA_HOME");
-    }
+    RecentEnv() { env.set("LOCALAPPDATA", local()).set("PATH", root.path() / "bin").unset("XDG_DATA_HOME"); }
 
     std::filesystem::path local() const { return root.path() / "local"; }
     std::filesystem::path recent() const { return local() / "Ulvanor" / "recent"; }

@@ -68,7 +68,8 @@ TEST_F(Recent, OneEntryPerDocumentTheLatestOpeningWins) {
 TEST_F(Recent, AnOlderLineReadLaterDoesNotReplaceANewerOne) {
     install("qd");
     const std::string notes = document("notes.md");
-    log("qd.jsonl", {entry("qd", notes, "New", "2025-03-09T12:00:00Z"), entry("qd", notes, "Old", "2025-03-09T11:00:00Z")});
+    log("qd.jsonl",
+        {entry("qd", notes, "New", "2025-03-09T12:00:00Z"), entry("qd", notes, "Old", "2025-03-09T11:00:00Z")});
     EXPECT_EQ(listed(), (Shown{"New @ qd"}));
 }
 
@@ -117,7 +118,8 @@ TEST_F(Recent, AForgetHidesOpeningsUpToItsInstant) {
                        entry("ivra", other_form, "Named another way", "2025-03-09T08:00:00Z")});
     log("hub.jsonl", {forget(kept, "2025-03-09T10:00:00Z"), forget(at_instant, "2025-03-09T10:00:00Z"),
                       forget(reopened, "2025-03-09T09:00:00Z"), forget(twice, "2025-03-09T09:45:00Z"),
-                      forget(twice, "2025-03-09T09:00:00Z"), forget(fs::path(other_form).parent_path().string() + "//other-form.uvir", "2025-03-09T11:00:00Z"),
+                      forget(twice, "2025-03-09T09:00:00Z"),
+                      forget(fs::path(other_form).parent_path().string() + "//other-form.uvir", "2025-03-09T11:00:00Z"),
                       forget(kept, "not a time")});
     EXPECT_EQ(listed(), (Shown{"Opened after its forget @ ivra", "Named another way @ ivra"}));
 
@@ -174,8 +176,8 @@ TEST_F(Recent, ABlankTitleShowsTheName) {
                         entry("kezzo", document("empty.sqlite"), "", "2025-03-09T09:00:00Z"),
                         entry("kezzo", document("unicode.gpkg"), "\t\u3000\u00a0\u2028", "2025-03-09T08:00:00Z"),
                         entry("kezzo", document("kept.uvkz"), "  Padded title ", "2025-03-09T07:00:00Z")});
-    EXPECT_EQ(listed(),
-              (Shown{"three spaces.db @ kezzo", "empty.sqlite @ kezzo", "unicode.gpkg @ kezzo", "  Padded title  @ kezzo"}));
+    EXPECT_EQ(listed(), (Shown{"three spaces.db @ kezzo", "empty.sqlite @ kezzo", "unicode.gpkg @ kezzo",
+                               "  Padded title  @ kezzo"}));
 }
 
 TEST_F(Recent, AnOpeningBefore1970IsTimeZero) {
@@ -238,14 +240,30 @@ TEST_F(DocumentType, FollowsTheExtensionTable) {
         bool ok;
     };
     const Case cases[] = {
-        {"ivra", "a.uvir", true},       {"ivra", "a.UVIR", true},         {"ivra", "a.uvtb", false},
-        {"tabix", "a.uvtb", true},      {"morva", "a.uvmo", true},        {"morva", "a.uvms", true},
-        {"kezzo", "a.uvkz", true},      {"kezzo", "a.db", true},          {"kezzo", "a.gpkg", true},
-        {"kezzo", "a.sqlite", true},    {"kezzo", "a.Sqlite3", true},     {"qd", "a.md", true},
-        {"qd", "a.markdown", true},     {"wendal", "a.PDF", true},        {"pomra", "a.uvir", false},
-        {"unknown", "a.pdf", false},    {"Ivra", "a.uvir", false},        {"qd", "md", false},
-        {"qd", ".md", false},           {"qd", "..md", true},             {"qd", "a.tar.md", true},
-        {"qd", "a.md.txt", false},      {"qd", "a.", false},              {"qd", "a.md ", false},
+        {"ivra", "a.uvir", true},
+        {"ivra", "a.UVIR", true},
+        {"ivra", "a.uvtb", false},
+        {"tabix", "a.uvtb", true},
+        {"morva", "a.uvmo", true},
+        {"morva", "a.uvms", true},
+        {"kezzo", "a.uvkz", true},
+        {"kezzo", "a.db", true},
+        {"kezzo", "a.gpkg", true},
+        {"kezzo", "a.sqlite", true},
+        {"kezzo", "a.Sqlite3", true},
+        {"qd", "a.md", true},
+        {"qd", "a.markdown", true},
+        {"wendal", "a.PDF", true},
+        {"pomra", "a.uvir", false},
+        {"unknown", "a.pdf", false},
+        {"Ivra", "a.uvir", false},
+        {"qd", "md", false},
+        {"qd", ".md", false},
+        {"qd", "..md", true},
+        {"qd", "a.tar.md", true},
+        {"qd", "a.md.txt", false},
+        {"qd", "a.", false},
+        {"qd", "a.md ", false},
         {"wendal", "a.pdf\xC4\xB0", false},
     };
     for (const Case& c : cases) {

@@ -65,8 +65,8 @@ TEST_F(Reopen, RefusesAnIdThatIsNotListedNow) {
     const fs::path qd = install("qd", recording_app);
     const std::string notes = document("notes.md");
     const std::string draft = document("draft.md");
-    log("qd.jsonl", {entry("qd", notes, "Notes", "2025-03-09T10:00:00Z"),
-                     entry("qd", draft, "Draft", "2025-03-09T10:00:00Z")});
+    log("qd.jsonl",
+        {entry("qd", notes, "Notes", "2025-03-09T10:00:00Z"), entry("qd", draft, "Draft", "2025-03-09T10:00:00Z")});
     const std::string deleted_id = document_id("qd", draft);
     fs::remove(draft);  // after the page was shown the list
 

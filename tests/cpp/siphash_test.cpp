@@ -29,9 +29,9 @@ TEST(SipHash13, MatchesTheReferenceValues) {
         {"a zero byte", std::string(1, '\0'), 0x68a914128e01e473ULL},
         {"high bytes", std::string(8, '\xff'), 0x2f205be2fec8e38dULL},
         {"length past 255", every_byte, 0x31ae646afba70308ULL},
-        {"UTF-8", "\xc3\x9c" "ber-\xe6\x97\xa5\xe6\x9c\xac", 0xdd5fb3d59c1a9540ULL},
+        {"UTF-8", "\u00dcber-\u65e5\u672c", 0xdd5fb3d59c1a9540ULL},
         {"a slug, 0xFF and a path", "ivra\xff/home/ana/Letters/offer.uvir", 0x7a0b208844bacd9dULL},
-        {"a Windows path", "wendal\xff" "C:\\\\Docs\\\\a.pdf", 0x903bc68d575c2df5ULL},
+        {"a Windows path", "wendal\377C:\\\\Docs\\\\a.pdf", 0x903bc68d575c2df5ULL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -90,9 +90,7 @@ LogLines read_log_lines(const fs::path& file) {
     return LogLines(std::move(*bytes));
 }
 
-PaddedLine::PaddedLine(std::string_view line) : bytes_(line), size_(line.size()) {
-    bytes_.append(line_padding, '\0');
-}
+PaddedLine::PaddedLine(std::string_view line) : bytes_(line), size_(line.size()) { bytes_.append(line_padding, '\0'); }
 
 struct LogLineParser::Impl {
     simdjson::dom::parser parser;
@@ -134,9 +132,7 @@ std::optional<ForgetEntry> LogLineParser::parse_forget_entry(std::string_view li
 namespace {
 
 // Compact, members in the given order, control characters escaped, everything else as UTF-8.
-std::string json_line(const Json& record) {
-    return record.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-}
+std::string json_line(const Json& record) { return record.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
 Result<void> append_line(const fs::path& file, const std::string& line) {
     if (!file.has_relative_path()) return fail("the recent-file path has no parent");

@@ -18,8 +18,8 @@
 namespace hub::recent {
 
 // The logs of the applications, in reading order; each is named after its application's slug plus ".jsonl".
-inline constexpr std::array<std::string_view, 7> application_logs{"ivra", "tabix", "morva", "kezzo",
-                                                                   "rufto", "qd",    "wendal"};
+inline constexpr std::array<std::string_view, 7> application_logs{"ivra",  "tabix", "morva", "kezzo",
+                                                                  "rufto", "qd",    "wendal"};
 inline constexpr std::string_view forget_log_name = "hub.jsonl";
 
 // The file name of an application's log: "<slug>.jsonl".
@@ -69,7 +69,7 @@ public:
     explicit LogLines(platform::PaddedBytes bytes) : bytes_(std::move(bytes)) {}
 
     iterator begin() const { return iterator(bytes_.view()); }
-    iterator end() const { return iterator(); }
+    iterator end() const { return {}; }
     bool empty() const { return bytes_.view().empty(); }
 
 private:

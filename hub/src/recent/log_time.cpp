@@ -109,24 +109,25 @@ std::optional<int> read_offset(TimeText& text) {
 
 }  // namespace
 
-std::optional<Instant> parse_log_time(std::string_view time) {
-    TimeText text(time);
-    const auto date = read_date(text);
-    if (!date || !text.take_any_of("Tt ")) return std::nullopt;
-    const auto clock = read_clock(text);
+std::optional<Instant> parse_log_time(std::string_view text) {
+    TimeText time(text);
+    const auto date = read_date(time);
+    if (!date || !time.take_any_of("Tt ")) return std::nullopt;
+    const auto clock = read_clock(time);
     if (!clock) return std::nullopt;
     std::uint32_t nanoseconds = 0;
-    if (text.take('.')) {
-        const auto fraction = text.fraction();
+    if (time.take('.')) {
+        const auto fraction = time.fraction();
         if (!fraction) return std::nullopt;
         nanoseconds = *fraction;
     }
-    const auto offset = read_offset(text);
-    if (!offset || !text.at_end()) return std::nullopt;
+    const auto offset = read_offset(time);
+    if (!offset || !time.at_end()) return std::nullopt;
 
     const bool leap_second = clock->second == 60;
-    const std::int64_t seconds = date->time_since_epoch().count() * seconds_per_day + clock->hour * 3600 +
-                                 clock->minute * 60 + (leap_second ? 59 : clock->second) - *offset;
+    const std::int64_t of_day = std::int64_t{clock->hour} * 3600 + std::int64_t{clock->minute} * 60 +
+                                (leap_second ? 59 : clock->second) - *offset;
+    const std::int64_t seconds = date->time_since_epoch().count() * seconds_per_day + of_day;
     return Instant{seconds, nanoseconds + (leap_second ? nanoseconds_per_second : 0)};
 }
 
@@ -135,11 +136,11 @@ std::uint64_t Instant::milliseconds_since_epoch() const {
     return milliseconds < 0 ? 0 : static_cast<std::uint64_t>(milliseconds);
 }
 
-std::string format_log_time(ClockTime time) {
-    const sys_seconds moment = floor<seconds>(time);
-    const sys_days day = floor<days>(moment);
+std::string format_log_time(ClockTime moment) {
+    const sys_seconds second = floor<seconds>(moment);
+    const sys_days day = floor<days>(second);
     const year_month_day date(day);
-    const auto of_day = (moment - day).count();
+    const auto of_day = (second - day).count();
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),

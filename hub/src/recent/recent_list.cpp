@@ -26,9 +26,9 @@ struct DocumentType {
 };
 
 constexpr DocumentType document_types[] = {
-    {"ivra", "uvir"},   {"tabix", "uvtb"},  {"morva", "uvmo"},    {"morva", "uvms"},     {"kezzo", "uvkz"},
-    {"kezzo", "db"},    {"kezzo", "gpkg"},  {"kezzo", "sqlite"},  {"kezzo", "sqlite3"},  {"rufto", "uvrf"},
-    {"qd", "md"},       {"qd", "markdown"}, {"wendal", "pdf"},
+    {"ivra", "uvir"}, {"tabix", "uvtb"},  {"morva", "uvmo"},   {"morva", "uvms"},    {"kezzo", "uvkz"},
+    {"kezzo", "db"},  {"kezzo", "gpkg"},  {"kezzo", "sqlite"}, {"kezzo", "sqlite3"}, {"rufto", "uvrf"},
+    {"qd", "md"},     {"qd", "markdown"}, {"wendal", "pdf"},
 };
 
 // Rufto's documents are folders; every other application's are whatever its extension says.
@@ -51,9 +51,8 @@ std::optional<std::string_view> last_component(std::string_view path) {
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::optional<std::string_view> extension_of(std::string_view path) {
@@ -80,8 +79,7 @@ bool document_type_ok_for(std::string_view slug, std::string_view path, platform
 
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Whether the text holds nothing but Unicode white space. The text is valid UTF-8: the whole log was checked.
@@ -129,8 +127,8 @@ struct Candidate {
     Instant opened;
     std::uint64_t position;  // the line's number, counted across all logs in reading order
     std::size_t log;         // which application's log, as an index into application_logs
-    // Copied: each log's buffer is released before the next is read, which keeps the memory needed to
-    // the largest log (and the same pages are reused) however long the history grows.
+    // Copied, so that each log's buffer can be released before the next is read: the memory needed is that
+    // of the largest log, not of the whole history.
     std::string title;
 };
 

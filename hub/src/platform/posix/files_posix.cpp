@@ -178,7 +178,7 @@ std::optional<fs::path> final_path(const fs::path& path) {
     return result;
 }
 
-fs::path path_from_utf8(std::string_view text) { return fs::path(std::string(text)); }
+fs::path path_from_utf8(std::string_view text) { return {std::string(text)}; }
 
 std::string path_to_utf8_lossy(const fs::path& path) { return utf8_lossy(path.native()); }
 

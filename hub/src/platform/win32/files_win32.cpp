@@ -37,8 +37,7 @@ private:
 // A handle that only reads metadata: no access to the contents is asked for, so locked files answer too.
 // FILE_FLAG_BACKUP_SEMANTICS lets it open folders; links are followed.
 HANDLE open_for_metadata(const fs::path& path) {
-    return CreateFileW(path.c_str(), 0, share_everything, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                       nullptr);
+    return CreateFileW(path.c_str(), 0, share_everything, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // Reads up to `size` bytes; fewer when the file ends sooner. Negative on a read error.
@@ -158,8 +157,7 @@ std::string path_to_utf8_lossy(const fs::path& path) {
     const int bytes =
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
     return text;
 }
 
