@@ -32,8 +32,9 @@ public:
         return true;
     }
 
-    bool take_any_of(std::string_view choices) {
-        if (at_ >= text_.size() || choices.find(text_[at_]) == std::string_view::npos) return false;
+    template <class... Chars>
+    bool take_any_of(Chars... choices) {
+        if (at_ >= text_.size() || ((text_[at_] != choices) && ...)) return false;
         ++at_;
         return true;
     }
@@ -90,7 +91,7 @@ std::optional<TimeOfDay> read_clock(TimeText& text) {
 
 // The offset from UTC in seconds, east positive.
 std::optional<int> read_offset(TimeText& text) {
-    if (text.take_any_of("Zz")) return 0;
+    if (text.take_any_of('Z', 'z')) return 0;
     int sign;
     if (text.take('+')) {
         sign = 1;
@@ -112,7 +113,7 @@ std::optional<int> read_offset(TimeText& text) {
 std::optional<Instant> parse_log_time(std::string_view text) {
     TimeText time(text);
     const auto date = read_date(time);
-    if (!date || !time.take_any_of("Tt ")) return std::nullopt;
+    if (!date || !time.take_any_of('T', 't', ' ')) return std::nullopt;
     const auto clock = read_clock(time);
     if (!clock) return std::nullopt;
     std::uint32_t nanoseconds = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/files.hpp"
 #include "platform/os_error.hpp"
+#include "platform/win32/utf16.hpp"
 
 namespace hub::platform {
 
@@ -142,23 +143,8 @@ std::optional<fs::path> final_path(const fs::path& path) {
     }
 }
 
-fs::path path_from_utf8(std::string_view text) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return fs::path(wide);
-}
+fs::path path_from_utf8(std::string_view text) { return fs::path(widen(text)); }
 
-std::string path_to_utf8_lossy(const fs::path& path) {
-    const std::wstring& wide = path.native();
-    if (wide.empty()) return {};
-    // Without WC_ERR_INVALID_CHARS, a lone surrogate is written as U+FFFD.
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
-    return text;
-}
+std::string path_to_utf8_lossy(const fs::path& path) { return narrow(path.native()); }
 
 }  // namespace hub::platform
