@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/host_context.hpp"
+#include "test_env.hpp"
 
 namespace hub::assets {
 namespace {
@@ -14,13 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path page_dir = HUB_PAGE_DIR;
-
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::size_t count(std::string_view text, std::string_view word) {
     std::size_t n = 0;
@@ -38,15 +30,15 @@ TEST(EmbeddedAssets, HoldEveryPageFileByteForByte) {
         SCOPED_TRACE(key);
         const auto bytes = get(embedded_assets(), key);
         ASSERT_TRUE(bytes.has_value());
-        EXPECT_EQ(*bytes, read(entry.path()));
+        EXPECT_EQ(*bytes, test::read_file(entry.path()));
         ++files;
     }
     EXPECT_EQ(embedded_assets().assets.size(), files);
 }
 
 TEST(Serve, FindsAssetsWithTheirFallbacks) {
-    const std::string index = read(page_dir / "index.html");
-    const std::string formats = read(page_dir / "shell/formats.js");
+    const std::string index = test::read_file(page_dir / "index.html");
+    const std::string formats = test::read_file(page_dir / "shell/formats.js");
     struct Case {
         const char* request;
         const char* served;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "test_env.hpp"
 
@@ -12,13 +11,6 @@ namespace hub::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 TEST(ReadWholeFile, GivesTheBytesFollowedByZeroedSpareBytes) {
     test::TempDir dir;
@@ -46,7 +38,7 @@ TEST(AppendToFile, CreatesTheFileThenAddsToItsEnd) {
     const fs::path file = dir.path() / "hub.jsonl";
     EXPECT_EQ(append_to_file(file, "first\n"), std::nullopt);
     EXPECT_EQ(append_to_file(file, "second\n"), std::nullopt);
-    EXPECT_EQ(contents(file), "first\nsecond\n");
+    EXPECT_EQ(test::read_file(file), "first\nsecond\n");
 
     const auto failed = append_to_file(dir.path() / "no-folder" / "hub.jsonl", "x");
     ASSERT_TRUE(failed.has_value());

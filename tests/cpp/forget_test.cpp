@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "recent/recent_list.hpp"
 #include "recent/reopen.hpp"
@@ -20,12 +18,7 @@ class Forget : public test::RecentEnv {
 protected:
     fs::path hub_log() const { return recent() / "hub.jsonl"; }
 
-    std::string hub_log_contents() const {
-        std::ifstream in(hub_log(), std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    std::string hub_log_contents() const { return test::read_file(hub_log()); }
 
     std::vector<std::string> listed_paths() const {
         std::vector<std::string> paths;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -16,13 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> lines_of(const LogLines& lines) { return {lines.begin(), lines.end()}; }
-
-std::string file_contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 TEST(ReadLogLines, SplitsTheFileIntoLines) {
     using Lines = std::vector<std::string>;
@@ -187,7 +178,7 @@ TEST(AppendLogLine, WritesOneCompactLineWithMembersInTableOrder) {
     ASSERT_TRUE(
         append_log_line(file, ForgetEntry{.path = "C:\\D\u00f6cs\\\"q\"\x01.pdf", .forget = "2025-03-09T14:05:07Z"}));
     ASSERT_TRUE(append_log_line(file, RecentEntry{.app = "qd", .path = "/n.md", .title = "A/B", .opened = "t"}));
-    EXPECT_EQ(file_contents(file),
+    EXPECT_EQ(test::read_file(file),
               "{\"path\":\"C:\\\\D\u00f6cs\\\\\\\"q\\\"\\u0001.pdf\",\"forget\":\"2025-03-09T14:05:07Z\"}\n"
               "{\"app\":\"qd\",\"path\":\"/n.md\",\"title\":\"A/B\",\"opened\":\"t\"}\n");
 

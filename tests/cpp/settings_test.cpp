@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "settings/window_keys.hpp"
@@ -13,13 +12,6 @@ namespace hub::settings {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 TEST(WindowKeys, OpenOnlyTheListedKeysAndUiKeys) {
     struct Case {
@@ -66,11 +58,11 @@ protected:
 TEST_F(SettingsStore, WritesMembersInByteOrderWithTwoSpaceIndentAndNoFinalNewline) {
     const fs::path settings = file();
     ASSERT_TRUE(store_setting(settings, "titlebar", "integrated").ok());
-    EXPECT_EQ(read(settings), "{\n  \"titlebar\": \"integrated\"\n}");
+    EXPECT_EQ(test::read_file(settings), "{\n  \"titlebar\": \"integrated\"\n}");
 
     ASSERT_TRUE(store_setting(settings, "accountState", Json{{"z", 1}, {"a", Json::array()}, {"m", Json::object()}}).ok());
     ASSERT_TRUE(store_setting(settings, "Zeta", true).ok());
-    EXPECT_EQ(read(settings),
+    EXPECT_EQ(test::read_file(settings),
               "{\n"
               "  \"Zeta\": true,\n"
               "  \"accountState\": {\n"
@@ -86,11 +78,11 @@ TEST_F(SettingsStore, NullRemovesAKeyAndTheFileIsRewrittenAnyway) {
     const fs::path settings = file();
     ASSERT_TRUE(store_setting(settings, "uiTheme", "dark").ok());
     ASSERT_TRUE(store_setting(settings, "uiTheme", nullptr).ok());
-    EXPECT_EQ(read(settings), "{}");
+    EXPECT_EQ(test::read_file(settings), "{}");
 
     fs::remove(settings);
     ASSERT_TRUE(store_setting(settings, "absent", nullptr).ok());
-    EXPECT_EQ(read(settings), "{}");
+    EXPECT_EQ(test::read_file(settings), "{}");
 }
 
 TEST_F(SettingsStore, DamagedOrNonObjectFilesReadAsEmptyAndAreReplaced) {
@@ -100,7 +92,7 @@ TEST_F(SettingsStore, DamagedOrNonObjectFilesReadAsEmptyAndAreReplaced) {
         std::ofstream(settings, std::ios::binary) << damaged;
         EXPECT_EQ(load_settings(settings), Json::object());
         ASSERT_TRUE(store_setting(settings, "titlebar", "system").ok());
-        EXPECT_EQ(read(settings), "{\n  \"titlebar\": \"system\"\n}");
+        EXPECT_EQ(test::read_file(settings), "{\n  \"titlebar\": \"system\"\n}");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/platform.hpp"
@@ -31,6 +32,13 @@ fs::path TempDir::write_file(const fs::path& relative, const std::string& bytes)
     out << bytes;
     if (!out) throw std::runtime_error("cannot write " + file.string());
     return file;
+}
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 ScopedEnv& ScopedEnv::set(const std::string& name, const std::optional<fs::path::string_type>& value) {

@@ -24,6 +24,9 @@ private:
     std::filesystem::path path_;
 };
 
+// A file's bytes; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& file);
+
 // Sets (or, with nothing, unsets) environment variables for one test and restores them afterwards.
 class ScopedEnv {
 public:
