@@ -19,11 +19,7 @@ std::vector<fs::path> candidates(const CatalogueEntry& entry) {
         found.push_back(*local / folder_name / file_name);
         found.push_back(*local / "Programs" / folder_name / file_name);
     }
-    if (auto search_path = platform::environment_variable("PATH")) {
-        for (const auto& folder : platform::split_search_path(*search_path)) {
-            found.push_back(fs::path(folder) / file_name);
-        }
-    }
+    for (fs::path& in_path : platform::search_path_candidates(file_name)) found.push_back(std::move(in_path));
     return found;
 }
 

@@ -20,6 +20,17 @@ std::optional<OsString> environment_variable(std::string_view name);
 // The folders of a PATH-style value, split by this system's rule.
 std::vector<OsString> split_search_path(const OsString& list);
 
+// `file_name` joined to each folder of PATH, in order; an empty entry leaves the bare name, which names a
+// file in the working folder. Empty when PATH is not set.
+inline std::vector<std::filesystem::path> search_path_candidates(const std::filesystem::path& file_name) {
+    std::vector<std::filesystem::path> candidates;
+    if (auto list = environment_variable("PATH")) {
+        for (const OsString& folder : split_search_path(*list))
+            candidates.push_back(std::filesystem::path(folder) / file_name);
+    }
+    return candidates;
+}
+
 // An executable's file name from its stem ("ulvanorivra" -> "ulvanorivra.exe" on Windows).
 std::filesystem::path executable_file_name(std::string_view stem);
 

@@ -12,10 +12,7 @@ namespace {
 
 // posix_spawn does not search PATH when it is given a path, so look xdg-open up the way a shell would.
 std::optional<std::filesystem::path> find_on_path(std::string_view name) {
-    const auto search_path = environment_variable("PATH");
-    if (!search_path) return std::nullopt;
-    for (const OsString& folder : split_search_path(*search_path)) {
-        const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / name;
+    for (const std::filesystem::path& candidate : search_path_candidates(std::filesystem::path(name))) {
         std::error_code ignored;
         if (std::filesystem::is_regular_file(candidate, ignored)) return candidate;
     }
