@@ -14,8 +14,8 @@ packages=(
   xvfb xauth webkit2gtk-driver xdotool imagemagick x11-utils
   # a window manager for the window tests: closing as a user does, maximising
   openbox wmctrl
-  # page tests
-  nodejs npm
+  # page tests: node:test, and Playwright driving Debian's Chromium
+  nodejs npm chromium
   # Windows cross-build, tested under Wine
   g++-mingw-w64-x86-64 wine wine64
 )
