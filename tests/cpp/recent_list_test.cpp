@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
 #include <regex>
 
 #include "recent_env.hpp"
@@ -93,6 +94,37 @@ TEST_F(Recent, SkipsUnusableLinesAndUnreadableLogs) {
     EXPECT_EQ(listed(), (Shown{"Good @ ivra", "Array form @ ivra"}));
 }
 
+TEST_F(Recent, ALogWithABadByteLateInItCountsForNothingNotEvenItsPositions) {
+    install("ivra");
+    install("tabix");
+    // The bad line comes after lines that were usable on their own, and the log is long enough to be read
+    // in several pieces.
+    const std::string early = entry("ivra", document("early.uvir"), "Early", "2025-03-09T10:00:00Z");
+    const std::string padding(300'000, ' ');
+    log("ivra.jsonl", {early, padding + early, "{\"app\":\"ivra\",\"path\":\"x\",\"title\":\"\xC3\x28\",\"opened\":\"t\"}"});
+    // On equal instants the line read later wins; with the bad log refused, nothing is read after Tabix's.
+    const std::string shared = document("shared.uvtb");
+    log("tabix.jsonl", {entry("tabix", shared, "From Tabix", "2025-03-09T09:00:00Z")});
+    log("kezzo.jsonl", {entry("kezzo", shared, "Not installed", "2025-03-09T09:00:00Z")});
+    EXPECT_EQ(listed(), (Shown{}));
+    install("kezzo");
+    EXPECT_EQ(listed(), (Shown{}));  // a .uvtb file is not Kezzo's type, and Kezzo's line was read later
+    fs::remove(recent() / "kezzo.jsonl");
+    EXPECT_EQ(listed(), (Shown{"From Tabix @ tabix"}));
+}
+
+TEST_F(Recent, ReadsLinesLongerThanTheReadingWindow) {
+    install("qd");
+    const std::string long_title(700'000, 'x');
+    log("qd.jsonl", {entry("qd", document("long.md"), long_title, "2025-03-09T10:00:00Z")});
+    std::ofstream(recent() / "qd.jsonl", std::ios::binary | std::ios::app)
+        << entry("qd", document("last.md"), "Last, without LF", "2025-03-09T11:00:00Z");
+    const std::vector<RecentItem> items = recent_list();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].title, "Last, without LF");
+    EXPECT_EQ(items[1].title, long_title);
+}
+
 TEST_F(Recent, OrdersNewestFirstByInstant) {
     install("qd");
     log("qd.jsonl", {entry("qd", document("a.md"), "11:00 UTC", "2025-03-09T12:00:00+01:00"),
@@ -142,6 +174,43 @@ TEST_F(Recent, ListsOnlyExistingDocumentsOfInstalledApplicationsWithTheirType) {
     log("wendal.jsonl", {entry("wendal", document("SCAN.PDF"), "Capitals", "2025-03-09T07:00:00Z")});
     log("tabix.jsonl", {entry("tabix", document("sheet.uvtb"), "Not installed", "2025-03-09T11:00:00Z")});
     EXPECT_EQ(listed(), (Shown{"Kept @ ivra", "A folder is fine @ ivra", "Rufto folder @ rufto", "Capitals @ wendal"}));
+}
+
+TEST_F(Recent, ManyDocumentsInOneFolderAreCheckedAsOneByOne) {
+    install("ivra");
+    install("rufto");
+    // Enough documents in one folder that it is listed instead of asking for each; links, a folder, a
+    // deleted file and other spellings must still come out as a query of each path would have it.
+    std::vector<std::string> lines;
+    const auto add = [&](std::string_view app, const std::string& path, const std::string& title) {
+        lines.push_back(entry(app, path, title, "2025-03-09T10:" + std::to_string(10 + lines.size()) + ":00Z"));
+    };
+    for (int i = 0; i < 8; ++i) add("ivra", document("plain" + std::to_string(i) + ".uvir"), "Plain");
+    const std::string docs = text(root.path() / "docs");
+    fs::create_symlink(docs + "/plain0.uvir", docs + "/link.uvir");
+    add("ivra", docs + "/link.uvir", "Link to a file");
+    fs::create_symlink(docs + "/nothing.uvir", docs + "/dangling.uvir");
+    add("ivra", docs + "/dangling.uvir", "Dangling link");
+    const std::string gone = document("gone.uvir");
+    fs::remove(gone);
+    add("ivra", gone, "Deleted");
+    add("ivra", folder_document("folder.uvir"), "Folder");
+    add("ivra", docs + "/./plain1.uvir", "Dot folder");
+    add("ivra", docs + "//plain2.uvir", "Double separator");
+    add("ivra", docs + "/PLAIN3.UVIR", "Other case");
+    fs::create_directory_symlink(folder_document("Book.uvrf"), docs + "/linked.uvrf");
+    add("rufto", docs + "/linked.uvrf", "Link to a folder");
+    add("rufto", document("loose.uvrf"), "Rufto file");
+    std::vector<std::string> ivra_lines, rufto_lines;
+    for (const std::string& line : lines) (line.find(R"("app":"rufto")") != std::string::npos ? rufto_lines : ivra_lines).push_back(line);
+    for (const std::string& line : ivra_lines) log("ivra.jsonl", {line});
+    for (const std::string& line : rufto_lines) log("rufto.jsonl", {line});
+
+    std::vector<std::string> titles;
+    for (const RecentItem& item : recent_list()) titles.push_back(item.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Link to a folder", "Double separator", "Dot folder", "Folder",
+                                                "Link to a file", "Plain", "Plain", "Plain", "Plain", "Plain",
+                                                "Plain", "Plain", "Plain"}));
 }
 
 TEST_F(Recent, KeepsThirtyAndDocumentsThatVanishedTakeNoPlace) {

@@ -4,7 +4,9 @@
 // (platform/posix/files_posix.cpp, platform/win32/files_win32.cpp).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +32,28 @@ private:
 // appended after its size was taken is left for the next read. Nothing when it cannot be opened or read.
 std::optional<PaddedBytes> read_whole_file(const std::filesystem::path& file, std::size_t spare_bytes);
 
+// A file read from the start in pieces, as far as its size when it was opened: what is appended meanwhile is
+// left for the next reader, as with read_whole_file. Others may keep writing and even delete it.
+class SequentialFile {
+public:
+    // Nothing when it cannot be opened for reading.
+    static std::optional<SequentialFile> open(const std::filesystem::path& file);
+
+    SequentialFile(SequentialFile&& other) noexcept;
+    SequentialFile& operator=(SequentialFile&& other) noexcept;
+    SequentialFile(const SequentialFile&) = delete;
+    SequentialFile& operator=(const SequentialFile&) = delete;
+    ~SequentialFile();
+
+    // The next bytes, up to `size` of them: 0 at the end, nothing on a read error.
+    std::optional<std::size_t> read(char* into, std::size_t size);
+
+private:
+    SequentialFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), left_(size) {}
+    std::intptr_t handle_;
+    std::uint64_t left_;
+};
+
 // Opens the file for appending, creating it when missing, while other processes may read, write and
 // delete it; writes every byte (repeating partial writes) and closes it. No flush to disk.
 // Answers the system's error text "<message> (os error N)" on failure, nothing on success.
@@ -43,6 +67,16 @@ enum class FileKind { File, Folder, Other };
 
 // One metadata query, following links. Nothing when the path does not exist or cannot be examined.
 std::optional<FileKind> file_kind(const std::filesystem::path& path);
+
+// What a folder listing tells of an entry without a query of its own. Nothing for a link, or where the
+// listing does not say: then only file_kind can tell.
+using ListedKind = std::optional<FileKind>;
+
+// Calls `visit` with each entry's name (UTF-8; "." and ".." left out) and listed kind, in the folder's own
+// order, until it answers false. False when the folder cannot be listed; a visit that stopped early is
+// still true.
+bool visit_folder(const std::filesystem::path& folder,
+                  const std::function<bool(std::string_view name, ListedKind kind)>& visit);
 
 // The final path of an existing file or folder after every link is resolved: POSIX realpath; on Windows the
 // normalised extended-length form "\\?\C:\...". Nothing when it does not exist or cannot be opened.

@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/json.hpp"
@@ -89,6 +90,65 @@ LogLines read_log_lines(const fs::path& file) {
     if (!simdjson::validate_utf8(text.data(), text.size())) return {};
     return LogLines(std::move(*bytes));
 }
+
+namespace {
+
+// Big enough that a log takes few reads, small enough that a block is still in the processor's cache when
+// its lines are parsed.
+constexpr std::size_t reading_window = 256 * 1024;
+
+}  // namespace
+
+LogReader::LogReader() = default;
+LogReader::~LogReader() = default;
+
+void LogReader::begin_file() {
+    pending_start_ = 0;
+    pending_size_ = 0;
+    at_end_ = false;
+}
+
+void LogReader::make_room(std::size_t size) {
+    if (size <= capacity_) return;
+    auto bigger = std::make_unique_for_overwrite<char[]>(size + line_padding);
+    if (pending_size_ > 0) std::memcpy(bigger.get(), bytes_.get() + pending_start_, pending_size_);
+    pending_start_ = 0;
+    bytes_ = std::move(bigger);
+    capacity_ = size;
+}
+
+std::optional<std::string_view> LogReader::next_block(platform::SequentialFile& file) {
+    if (at_end_) return std::string_view();
+    for (;;) {
+        // The unfinished line moves to the front and the window fills up behind it.
+        if (capacity_ < pending_size_ + reading_window) make_room(std::max(2 * capacity_, pending_size_ + reading_window));
+        if (pending_size_ > 0 && pending_start_ > 0) {
+            std::memmove(bytes_.get(), bytes_.get() + pending_start_, pending_size_);
+        }
+        pending_start_ = 0;
+        const auto got = file.read(bytes_.get() + pending_size_, reading_window);
+        if (!got) return std::nullopt;
+        const std::size_t size = pending_size_ + *got;
+        if (*got == 0) {
+            // The last line, without LF, or nothing.
+            at_end_ = true;
+            pending_size_ = 0;
+            std::memset(bytes_.get() + size, 0, line_padding);
+            return std::string_view(bytes_.get(), size);
+        }
+        const std::size_t last_newline = std::string_view(bytes_.get(), size).rfind('\n');
+        if (last_newline == std::string_view::npos) {
+            pending_size_ = size;  // a line longer than the window so far
+            continue;
+        }
+        const std::size_t block_size = last_newline + 1;
+        pending_start_ = block_size;
+        pending_size_ = size - block_size;
+        return std::string_view(bytes_.get(), block_size);
+    }
+}
+
+bool is_utf8(std::string_view text) { return simdjson::validate_utf8(text.data(), text.size()); }
 
 PaddedLine::PaddedLine(std::string_view line) : bytes_(line), size_(line.size()) { bytes_.append(line_padding, '\0'); }
 

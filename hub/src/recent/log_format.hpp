@@ -56,9 +56,10 @@ public:
         }
         bool operator==(const iterator& other) const { return rest_ == other.rest_ && done_ == other.done_; }
 
-    private:
-        friend class LogLines;
+        // The lines of a text, which must be followed by line_padding readable bytes.
         explicit iterator(std::string_view text);
+
+    private:
         std::string_view line_;
         const char* rest_ = nullptr;  // where the next line starts
         const char* end_ = nullptr;
@@ -79,6 +80,52 @@ private:
 // The lines of the file. No lines at all when it cannot be read whole or holds an invalid UTF-8 sequence
 // anywhere; never an error.
 LogLines read_log_lines(const std::filesystem::path& file);
+
+// Reads logs through one window that is reused from log to log and call to call, so that a long history
+// needs neither memory of its size nor fresh pages on every read. Lines are split as read_log_lines splits
+// them, and each is followed by line_padding readable bytes. Unlike read_log_lines it cannot check the whole
+// file's encoding before the first line: a caller that must refuse a log holding an invalid UTF-8 sequence
+// checks each line the parser refused with is_utf8 (the parser itself refuses every line that is not).
+class LogReader {
+public:
+    LogReader();
+    ~LogReader();
+    LogReader(const LogReader&) = delete;
+    LogReader& operator=(const LogReader&) = delete;
+
+    // Calls `use` with each line in file order until it answers false. True when the file was read to its
+    // end; false when it could not be opened or read, or `use` stopped it.
+    template <typename Use>
+    bool for_each_line(const std::filesystem::path& file, Use&& use) {
+        auto opened = platform::SequentialFile::open(file);
+        if (!opened) return false;
+        begin_file();
+        for (;;) {
+            const auto block = next_block(*opened);
+            if (!block) return false;
+            if (block->empty()) return true;
+            for (LogLines::iterator line(*block), end; line != end; ++line) {
+                if (!use(*line)) return false;
+            }
+        }
+    }
+
+private:
+    void begin_file();
+    // The next run of whole lines (the last one without LF only at the file's end); empty at the end; nothing
+    // on a read error.
+    std::optional<std::string_view> next_block(platform::SequentialFile& file);
+    void make_room(std::size_t size);
+
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0;      // not counting the padding
+    std::size_t pending_start_ = 0;  // an unfinished line carried over to the next block
+    std::size_t pending_size_ = 0;
+    bool at_end_ = false;
+};
+
+// Whether the text is valid UTF-8.
+bool is_utf8(std::string_view text);
 
 // One line with the padding the parser needs, for a line that did not come from read_log_lines.
 class PaddedLine {

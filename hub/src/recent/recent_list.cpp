@@ -4,14 +4,17 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <bitset>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "apps/catalogue.hpp"
 #include "apps/discovery.hpp"
 #include "platform/files.hpp"
 #include "recent/log_format.hpp"
 #include "recent/log_time.hpp"
+#include "recent/path_table.hpp"
 #include "recent/siphash.hpp"
 
 namespace hub::recent {
@@ -125,10 +128,9 @@ private:
 // The line that currently represents one document.
 struct Candidate {
     Instant opened;
-    std::uint64_t position;  // the line's number, counted across all logs in reading order
-    std::size_t log;         // which application's log, as an index into application_logs
-    // Copied, so that each log's buffer can be released before the next is read: the memory needed is that
-    // of the largest log, not of the whole history.
+    std::uint64_t position = 0;  // the line's number, counted across all logs in reading order
+    std::size_t log = 0;         // which application's log, as an index into application_logs
+    // Copied, because the line's bytes are gone once the reader moves on.
     std::string title;
 };
 
@@ -149,20 +151,108 @@ private:
     std::array<std::optional<bool>, application_logs.size()> known_{};
 };
 
-// One pass over the logs. Lines are parsed in place inside their log's buffer; candidates and forget times
+// What each listed path is (one metadata query each, links followed), found with fewer system calls where
+// many candidates share a folder: that folder is listed once, and a name it lists as a plain file or folder
+// needs no query of its own. The listing only ever saves queries: a name it does not show as such (a link,
+// another spelling on a case-insensitive volume, one that appeared meanwhile) is queried as usual. One path
+// of the folder is always queried first, so a folder that can be listed but not searched lists nothing.
+class PathKinds {
+public:
+    explicit PathKinds(const std::vector<ListedCandidate>& listed) : kinds_(listed.size()) {
+        std::unordered_map<std::string_view, std::vector<std::size_t>> by_folder;
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const auto folder = folder_of(listed[i].path);
+            if (folder) {
+                by_folder[*folder].push_back(i);
+            } else {
+                query(listed, i);
+            }
+        }
+        for (const auto& [folder, members] : by_folder) {
+            if (members.size() < folder_listing_threshold) {
+                for (std::size_t i : members) query(listed, i);
+            } else {
+                list_folder(listed, folder, members);
+            }
+        }
+    }
+
+    std::optional<platform::FileKind> kind(std::size_t i) const { return kinds_[i]; }
+
+private:
+    // Below this many candidates in one folder, querying each costs less than listing the folder.
+    static constexpr std::size_t folder_listing_threshold = 8;
+
+    // The path's folder with its final separator, when the path ends in a plain name.
+    static std::optional<std::string_view> folder_of(std::string_view path) {
+        std::size_t separator = path.size();
+        while (separator > 0 && !is_separator(path[separator - 1])) --separator;
+        const std::string_view name = path.substr(separator);
+        if (separator == 0 || name.empty() || name == "." || name == "..") return std::nullopt;
+        return path.substr(0, separator);
+    }
+
+    void query(const std::vector<ListedCandidate>& listed, std::size_t i) {
+        kinds_[i] = platform::file_kind(platform::path_from_utf8(listed[i].path));
+    }
+
+    void list_folder(const std::vector<ListedCandidate>& listed, std::string_view folder,
+                     const std::vector<std::size_t>& members) {
+        auto member = members.begin();
+        for (; member != members.end(); ++member) {
+            query(listed, *member);
+            if (kinds_[*member]) break;
+        }
+        if (member == members.end()) return;
+        std::unordered_map<std::string_view, std::size_t> wanted;
+        for (++member; member != members.end(); ++member) {
+            wanted.emplace(listed[*member].path.substr(folder.size()), *member);
+        }
+        platform::visit_folder(platform::path_from_utf8(folder), [&](std::string_view name, platform::ListedKind kind) {
+            const auto found = wanted.find(name);
+            if (found == wanted.end()) return true;
+            if (kind) {
+                kinds_[found->second] = kind;
+            } else {
+                query(listed, found->second);
+            }
+            wanted.erase(found);
+            return !wanted.empty();
+        });
+        for (const auto& [name, i] : wanted) query(listed, i);
+    }
+
+    std::vector<std::optional<platform::FileKind>> kinds_;
+};
+
+// One pass over the logs. Lines are parsed in place inside the reader's window; candidates and forget times
 // are keyed by copies of their path texts, made once per distinct path.
 class History {
+    // Keeps a path text that a table takes as a new key.
+    auto keep_text() {
+        return [this](std::string_view text) { return arena_.keep(text); };
+    }
+
 public:
-    void read_application_log(const fs::path& file, std::size_t log) {
+    // False when the log turned out to hold an invalid UTF-8 sequence, or could not be read to its end,
+    // after some of its lines were taken: the whole log must then count for nothing.
+    bool read_application_log(const fs::path& file, std::size_t log) {
         const std::string_view slug = application_logs[log];
-        for (const std::string_view line : read_log_lines(file)) {
+        bool encoded = true;
+        const std::uint64_t first_position = position_;
+        const bool complete = reader_.for_each_line(file, [&](std::string_view line) {
             ++position_;
             const auto entry = parser_.parse_recent_entry(line);
-            if (!entry) continue;
+            if (!entry) {
+                // The parser refuses every line that is not UTF-8; only a refused line needs the check.
+                encoded = is_utf8(line);
+                return encoded;
+            }
             const auto opened = parse_log_time(entry->opened);
-            if (!opened || entry->app != slug) continue;
-            consider(*entry, *opened, log);
-        }
+            if (opened && entry->app == slug) consider(*entry, *opened, log);
+            return true;
+        });
+        return complete || position_ == first_position;
     }
 
     void read_forget_log(const fs::path& file) {
@@ -171,50 +261,44 @@ public:
             if (!entry) continue;
             const auto forget = parse_log_time(entry->forget);
             if (!forget) continue;
-            const auto found = forgets_.find(entry->path);
-            if (found == forgets_.end()) {
-                forgets_.emplace(arena_.keep(entry->path), *forget);
-            } else if (*forget > found->second) {
-                found->second = *forget;
-            }
+            auto [latest, added] = forgets_.find_or_add(entry->path, keep_text());
+            if (added || *forget > latest) latest = *forget;
         }
     }
 
     std::vector<RecentItem> qualified_items() {
         InstalledApps installed;
+        const std::vector<ListedCandidate> visible = visible_newest_first();
+        const PathKinds kinds(visible);
         std::vector<RecentItem> items;
-        for (const ListedCandidate& listed : visible_newest_first()) {
-            if (!qualifies(listed, installed)) continue;
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+            if (!qualifies(visible[i], kinds.kind(i), installed)) continue;
             // Every candidate is checked; only the first ones are kept.
-            if (items.size() < recent_limit) items.push_back(item_of(listed));
+            if (items.size() < recent_limit) items.push_back(item_of(visible[i]));
         }
         return items;
     }
 
 private:
     void consider(const RecentEntry& entry, Instant opened, std::size_t log) {
-        const auto found = candidates_.find(entry.path);
-        if (found == candidates_.end()) {
-            candidates_.emplace(arena_.keep(entry.path), Candidate{opened, position_, log, std::string(entry.title)});
-        } else if (opened >= found->second.opened) {
-            // Positions only grow, so on equal instants this line is the one read later.
-            Candidate& candidate = found->second;
-            candidate.opened = opened;
-            candidate.position = position_;
-            candidate.log = log;
-            candidate.title.assign(entry.title);
-        }
+        auto [candidate, added] = candidates_.find_or_add(entry.path, keep_text());
+        // Positions only grow, so on equal instants this line is the one read later.
+        if (!added && opened < candidate.opened) return;
+        candidate.opened = opened;
+        candidate.position = position_;
+        candidate.log = log;
+        candidate.title.assign(entry.title);
     }
 
     bool hidden(std::string_view path, const Candidate& candidate) const {
-        const auto forgotten = forgets_.find(path);
-        return forgotten != forgets_.end() && candidate.opened <= forgotten->second;
+        const Instant* forgotten = forgets_.find(path);
+        return forgotten != nullptr && candidate.opened <= *forgotten;
     }
 
     std::vector<ListedCandidate> visible_newest_first() const {
         std::vector<ListedCandidate> visible;
-        visible.reserve(candidates_.size());
-        for (const auto& [path, candidate] : candidates_) {
+        visible.reserve(candidates_.entries().size());
+        for (const auto& [path, candidate] : candidates_.entries()) {
             if (!hidden(path, candidate)) visible.push_back({path, &candidate});
         }
         std::sort(visible.begin(), visible.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
@@ -224,12 +308,12 @@ private:
         return visible;
     }
 
-    static bool qualifies(const ListedCandidate& listed, InstalledApps& installed) {
+    static bool qualifies(const ListedCandidate& listed, std::optional<platform::FileKind> kind,
+                          InstalledApps& installed) {
         const std::string_view slug = application_logs[listed.candidate->log];
         const apps::CatalogueEntry* app = apps::find_app(slug);
         // The opening time was checked when the line was read.
         if (app == nullptr || !installed.installed(listed.candidate->log, *app)) return false;
-        const auto kind = platform::file_kind(platform::path_from_utf8(listed.path));
         return kind && document_type_ok_for(slug, listed.path, *kind);
     }
 
@@ -240,24 +324,42 @@ private:
                           .opened_ms = listed.candidate->opened.milliseconds_since_epoch()};
     }
 
+    LogReader reader_;
     LogLineParser parser_;
     TextArena arena_;
     std::uint64_t position_ = 0;
-    std::unordered_map<std::string_view, Candidate> candidates_;
-    std::unordered_map<std::string_view, Instant> forgets_;
+    PathTable<Candidate> candidates_;
+    PathTable<Instant> forgets_;
 };
+
+// The logs to read, and the ones found to count for nothing partway through.
+using RefusedLogs = std::bitset<application_logs.size()>;
+
+// Every application log but the refused ones, then the forget log. Names the first log found to count for
+// nothing after it contributed lines, if any; the list is then to be built again without it.
+std::optional<std::size_t> read_history(History& history, const fs::path& folder, const RefusedLogs& refused) {
+    for (std::size_t log = 0; log < application_logs.size(); ++log) {
+        if (refused.test(log)) continue;
+        if (!history.read_application_log(folder / log_file_name(application_logs[log]), log)) return log;
+    }
+    history.read_forget_log(folder / forget_log_name);
+    return std::nullopt;
+}
 
 }  // namespace
 
 std::vector<RecentItem> recent_list() {
     const auto folder = recent_folder();
     if (!folder) return {};
-    History history;
-    for (std::size_t log = 0; log < application_logs.size(); ++log) {
-        history.read_application_log(*folder / log_file_name(application_logs[log]), log);
+    // A log is read in one pass, so a bad byte is found only after its earlier lines were taken; such a log
+    // is rare, and starting over without it is simpler than taking its lines back.
+    RefusedLogs refused;
+    for (;;) {
+        History history;
+        const auto bad_log = read_history(history, *folder, refused);
+        if (!bad_log) return history.qualified_items();
+        refused.set(*bad_log);
     }
-    history.read_forget_log(*folder / forget_log_name);
-    return history.qualified_items();
 }
 
 std::optional<RecentItem> find_recent(std::string_view id) {

@@ -1,10 +1,13 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/files.hpp"
 #include "platform/os_error.hpp"
@@ -140,6 +143,41 @@ std::optional<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spa
     return PaddedBytes(std::move(storage), read);
 }
 
+std::optional<SequentialFile> SequentialFile::open(const fs::path& file) {
+    const int fd = open_retrying(file.c_str(), O_RDONLY);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size < 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return SequentialFile(fd, static_cast<std::uint64_t>(info.st_size));
+}
+
+SequentialFile::SequentialFile(SequentialFile&& other) noexcept : handle_(other.handle_), left_(other.left_) {
+    other.handle_ = -1;
+}
+
+SequentialFile& SequentialFile::operator=(SequentialFile&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    std::swap(left_, other.left_);
+    return *this;
+}
+
+SequentialFile::~SequentialFile() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+std::optional<std::size_t> SequentialFile::read(char* into, std::size_t size) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
+    const long long got = read_up_to(static_cast<int>(handle_), into, want);
+    if (got < 0) return std::nullopt;
+    left_ -= static_cast<std::uint64_t>(got);
+    // A file that shrank meanwhile simply ends sooner.
+    if (static_cast<std::size_t>(got) < want) left_ = 0;
+    return static_cast<std::size_t>(got);
+}
+
 std::optional<std::string> append_to_file(const fs::path& file, std::string_view bytes) {
     // 0666: the umask decides, as for any file a program creates.
     const Descriptor fd(open_retrying(file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666));
@@ -168,6 +206,32 @@ std::optional<FileKind> file_kind(const fs::path& path) {
     if (S_ISDIR(info.st_mode)) return FileKind::Folder;
     if (S_ISREG(info.st_mode)) return FileKind::File;
     return FileKind::Other;
+}
+
+namespace {
+
+ListedKind listed_kind(unsigned char type) {
+    switch (type) {
+    case DT_REG: return FileKind::File;
+    case DT_DIR: return FileKind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN: return std::nullopt;
+    default: return FileKind::Other;
+    }
+}
+
+}  // namespace
+
+bool visit_folder(const fs::path& folder, const std::function<bool(std::string_view, ListedKind)>& visit) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return false;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        if (!visit(name, listed_kind(entry->d_type))) break;
+    }
+    ::closedir(listing);
+    return true;
 }
 
 std::optional<fs::path> final_path(const fs::path& path) {

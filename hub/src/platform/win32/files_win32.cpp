@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/files.hpp"
 #include "platform/os_error.hpp"
@@ -92,6 +93,43 @@ std::optional<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spa
     return PaddedBytes(std::move(storage), read);
 }
 
+std::optional<SequentialFile> SequentialFile::open(const fs::path& file) {
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, share_everything, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(handle, &length) || length.QuadPart < 0) {
+        CloseHandle(handle);
+        return std::nullopt;
+    }
+    return SequentialFile(reinterpret_cast<std::intptr_t>(handle), static_cast<std::uint64_t>(length.QuadPart));
+}
+
+SequentialFile::SequentialFile(SequentialFile&& other) noexcept : handle_(other.handle_), left_(other.left_) {
+    other.handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+}
+
+SequentialFile& SequentialFile::operator=(SequentialFile&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    std::swap(left_, other.left_);
+    return *this;
+}
+
+SequentialFile::~SequentialFile() {
+    const auto handle = reinterpret_cast<HANDLE>(handle_);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+}
+
+std::optional<std::size_t> SequentialFile::read(char* into, std::size_t size) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
+    const long long got = read_up_to(reinterpret_cast<HANDLE>(handle_), into, want);
+    if (got < 0) return std::nullopt;
+    left_ -= static_cast<std::uint64_t>(got);
+    // A file that shrank meanwhile simply ends sooner.
+    if (static_cast<std::size_t>(got) < want) left_ = 0;
+    return static_cast<std::size_t>(got);
+}
+
 std::optional<std::string> append_to_file(const fs::path& file, std::string_view bytes) {
     // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, whoever else writes too.
     const Handle handle(CreateFileW(file.c_str(), FILE_APPEND_DATA, share_everything, nullptr, OPEN_ALWAYS,
@@ -124,6 +162,24 @@ std::optional<FileKind> file_kind(const fs::path& path) {
     BY_HANDLE_FILE_INFORMATION target{};
     if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &target)) return std::nullopt;
     return kind_of(target.dwFileAttributes);
+}
+
+bool visit_folder(const fs::path& folder, const std::function<bool(std::string_view, ListedKind)>& visit) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    do {
+        const std::wstring_view name(found.cFileName);
+        if (name == L"." || name == L"..") continue;
+        // A reparse point (a link or a junction) is whatever it leads to: only a query of its own tells.
+        const ListedKind kind = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                                    ? ListedKind{}
+                                    : ListedKind{kind_of(found.dwFileAttributes)};
+        if (!visit(narrow(name), kind)) break;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return true;
 }
 
 std::optional<fs::path> final_path(const fs::path& path) {

@@ -1,0 +1,75 @@
+#pragma once
+// A map from path texts to values for the one pass over the recent-documents logs, where every line looks
+// its path up once: open addressing in one array, with each key's hash kept beside it so that a probe
+// compares one number before it compares any text.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hub::recent {
+
+template <typename Value>
+class PathTable {
+public:
+    // The path's value, and whether it was added by this call. A new key is stored as `keep(path)` answers
+    // it, so the caller decides where its text lives; the new value is Value{}. The reference lasts until
+    // the next addition.
+    template <typename Keep>
+    std::pair<Value&, bool> find_or_add(std::string_view path, Keep&& keep) {
+        if (4 * (values_.size() + 1) > 3 * slots_.size()) grow();
+        const std::uint64_t hash = hash_of(path);
+        Slot& slot = slots_[slot_index(path, hash)];
+        if (slot.value != 0) return {values_[slot.value - 1].second, false};
+        values_.emplace_back(keep(path), Value{});
+        slot = Slot{hash, static_cast<std::uint32_t>(values_.size())};
+        return {values_.back().second, true};
+    }
+
+    const Value* find(std::string_view path) const {
+        if (slots_.empty()) return nullptr;
+        const Slot& slot = slots_[slot_index(path, hash_of(path))];
+        return slot.value != 0 ? &values_[slot.value - 1].second : nullptr;
+    }
+
+    // Keys and values in the order they were added.
+    const std::vector<std::pair<std::string_view, Value>>& entries() const { return values_; }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t value = 0;  // 1 + the entry's index; 0 for a free slot
+    };
+
+    static std::uint64_t hash_of(std::string_view path) { return std::hash<std::string_view>{}(path); }
+
+    // The slot holding the path, or the free slot where it belongs.
+    std::size_t slot_index(std::string_view path, std::uint64_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.value == 0) return at;
+            if (slot.hash == hash && values_[slot.value - 1].first == path) return at;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.value == 0) continue;
+            std::size_t at = slot.hash & mask;
+            while (slots_[at].value != 0) at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<std::pair<std::string_view, Value>> values_;
+};
+
+}  // namespace hub::recent
