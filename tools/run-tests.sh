@@ -59,6 +59,7 @@ suite build configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 suite unit ctest --test-dir build --output-on-failure -L unit
 suite hub-invoke env HUB_BUILD_DIR=build node --test tests/cli/
 suite page-shell node --test src/shell/
+suite page env HUB_BUILD_DIR=build node --test tests/page/
 suite window bash tests/e2e/run.sh build
 
 # The C++ unit tests only: the programs above already ran their tests in the first build.

@@ -58,7 +58,7 @@ describe('the page', { timeout: 180_000 }, () => {
 
   test('lists UlvanorTabix, the one installed application, through the bridge', async () => {
     const items = await waitFor(async () => {
-      const found = await hub.session.findElements('#apps .app');
+      const found = await hub.session.findElements('#appCards .app-card');
       return found.length > 0 ? found : null;
     }, { what: 'the application list' });
     assert.equal(items.length, 1);
