@@ -16,6 +16,8 @@ packages=(
   openbox wmctrl
   # page tests: node:test, and Playwright driving Debian's Chromium
   nodejs npm chromium
+  # redrawing the icons (tools/make-icons.sh, tools/make-app-icons.sh)
+  librsvg2-bin
   # Windows cross-build, tested under Wine
   g++-mingw-w64-x86-64 wine wine64
 )
