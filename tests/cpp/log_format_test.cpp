@@ -172,6 +172,87 @@ TEST(ParseRecentEntry, ReadsLinesInPlaceInsideAFile) {
     EXPECT_EQ(read, 3);
 }
 
+// Lines are parsed a run at a time; every line must still get exactly what parsing it alone gives it,
+// whatever comes before and after it.
+TEST(ParseRecentEntries, GiveEachLineWhatParsingItAloneGives) {
+    const std::string good = R"({"app":"ivra","path":"/d/offer.uvir","title":"Offer","opened":"2025-03-09T14:05:07Z"})";
+    const std::vector<std::string> usable = {
+        good,
+        R"( ["ivra","/d/a\"b.uvir","T\u00e9","2025-03-09T14:05:07Z"] )",
+        R"({"x":{"app":"no"},"opened":"t","title":"","path":"/p","app":"qd","n":[1,2e3,null]})",
+    };
+    const std::vector<std::string> unusable = {
+        R"({"app":"ivra","path":"/d/cut)",
+        R"(["ivra","/a",)",
+        good + "{}",
+        good + " x",
+        good + "]",
+        "}",
+        R"("ivra")",
+        "true",
+        "1e400",
+        "\xEF\xBB\xBF" + good,
+        "",
+        " \t ",
+        R"({"app":"ivra","path":"/a","path":"/a","title":"","opened":"t"})",
+        R"({"app":"ivra","path":"/a","title":null,"opened":"t"})",
+        R"({"x":tru,"app":"ivra","path":"/a","title":"","opened":"t"})",
+        R"({"app":"ivra","path":"/a",)",  // a value that the next line would complete
+        R"("title":"","opened":"t"})",
+    };
+    std::vector<std::string> all = usable;
+    all.insert(all.end(), unusable.begin(), unusable.end());
+
+    const auto join = [](const std::vector<std::string>& lines, std::string_view end) {
+        std::string text;
+        for (const std::string& line : lines) text.append(line).append(end);
+        return text;
+    };
+    std::vector<std::string> blocks = {join(all, "\n"), join(all, "\r\n"), join(all, "\n") + good};
+    std::vector<std::string> reversed(all.rbegin(), all.rend());
+    blocks.push_back(join(reversed, "\n"));
+    // Each damaged line somewhere inside a long run of good ones, and at its ends.
+    for (const std::string& line : unusable) {
+        std::vector<std::string> run(150, good);
+        run.insert(run.begin() + 70, line);
+        run.insert(run.begin(), line);
+        run.push_back(line);
+        blocks.push_back(join(run, "\n"));
+    }
+
+    LogLineParser streamed;
+    LogLineParser alone;
+    for (const std::string& block : blocks) {
+        SCOPED_TRACE(block.substr(0, 200));
+        const PaddedLine padded(block);
+        std::vector<std::string> lines;
+        std::vector<std::optional<Fields>> got;
+        EXPECT_TRUE(streamed.parse_recent_entries(padded, [&](std::string_view line, const auto& entry) {
+            lines.emplace_back(line);
+            got.push_back(entry ? std::optional(Fields{std::string(entry->app), std::string(entry->path),
+                                                       std::string(entry->title), std::string(entry->opened)})
+                                : std::nullopt);
+            return true;
+        }));
+        std::vector<std::string> expected_lines;
+        std::vector<std::optional<Fields>> expected;
+        for (LogLines::iterator line(padded), end; line != end; ++line) {
+            expected_lines.emplace_back(*line);
+            expected.push_back(parse_recent(alone, *line));
+        }
+        EXPECT_EQ(lines, expected_lines);
+        EXPECT_EQ(got, expected);
+    }
+
+    // Stopping is at once.
+    const std::string three = join({good, good, good}, "\n");
+    int calls = 0;
+    EXPECT_FALSE(streamed.parse_recent_entries(PaddedLine(three), [&](std::string_view, const auto&) {
+        return ++calls < 2;
+    }));
+    EXPECT_EQ(calls, 2);
+}
+
 TEST(AppendLogLine, WritesOneCompactLineWithMembersInTableOrder) {
     test::TempDir dir;
     const fs::path file = dir.path() / "new" / "folders" / "hub.jsonl";

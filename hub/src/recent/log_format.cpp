@@ -152,8 +152,52 @@ bool is_utf8(std::string_view text) { return simdjson::validate_utf8(text.data()
 
 PaddedLine::PaddedLine(std::string_view line) : bytes_(line), size_(line.size()) { bytes_.append(line_padding, '\0'); }
 
+namespace {
+
+bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool is_json_blank(std::string_view text) { return std::all_of(text.begin(), text.end(), is_json_space); }
+
+template <std::size_t N>
+std::optional<MemberTexts<N>> members_of_value(simdjson::dom::element value, const MemberTexts<N>& names) {
+    simdjson::dom::object object;
+    if (value.get_object().get(object) == simdjson::SUCCESS) return members_of_object(object, names);
+    simdjson::dom::array array;
+    if (value.get_array().get(array) == simdjson::SUCCESS) return members_of_array<N>(array);
+    return std::nullopt;
+}
+
+// One line of a block: its text as read_log_lines gives it, and where the next one starts.
+struct BlockLine {
+    std::string_view text;
+    std::size_t next;
+};
+
+BlockLine line_at(std::string_view block, std::size_t at) {
+    const std::size_t newline = block.find('\n', at);
+    if (newline == std::string_view::npos) return {block.substr(at), block.size()};
+    std::string_view text = block.substr(at, newline - at);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return {text, newline + 1};
+}
+
+// How many lines one stream of values covers at most. The stream's set-up is paid once per group; a
+// damaged line sends only the rest of its group to the parse of one line at a time.
+constexpr std::size_t lines_per_stream = 64;
+
+std::size_t end_of_group(std::string_view block, std::size_t from) {
+    std::size_t at = from;
+    for (std::size_t lines = 0; lines < lines_per_stream && at < block.size(); ++lines) at = line_at(block, at).next;
+    return at;
+}
+
+}  // namespace
+
 struct LogLineParser::Impl {
     simdjson::dom::parser parser;
+    simdjson::dom::parser stream_parser;
+    // The member texts of the last streamed line: the stream's next value overwrites its own copies.
+    std::array<std::string, recent_entry_members.size()> kept_texts;
 
     // The line's JSON value, parsed in place: the padding after the line makes the copy unnecessary.
     std::optional<simdjson::dom::element> value_of(std::string_view line) {
@@ -166,11 +210,73 @@ struct LogLineParser::Impl {
     std::optional<MemberTexts<N>> members(std::string_view line, const MemberTexts<N>& names) {
         const auto value = value_of(line);
         if (!value) return std::nullopt;
-        simdjson::dom::object object;
-        if (value->get_object().get(object) == simdjson::SUCCESS) return members_of_object(object, names);
-        simdjson::dom::array array;
-        if (value->get_array().get(array) == simdjson::SUCCESS) return members_of_array<N>(array);
-        return std::nullopt;
+        return members_of_value(*value, names);
+    }
+
+    // Lines are parsed a group at a time as one stream of values, which costs much less than parsing each
+    // on its own. The stream does not know about lines: each value it finds must begin on the line being
+    // read, and only white space may come between its end and the next value, which must begin on a later
+    // line. Where that fails (a damaged line, two values on one line, one value across lines) the rest of
+    // the group is parsed line by line, so every line gets exactly the answer members() gives it.
+    template <std::size_t N, typename Use>
+    bool members_of_block(std::string_view block, const MemberTexts<N>& names, Use&& use) {
+        for (std::size_t from = 0; from < block.size();) {
+            const std::size_t end = end_of_group(block, from);
+            if (!members_of_group(block.substr(0, end), from, names, use)) return false;
+            from = end;
+        }
+        return true;
+    }
+
+    template <std::size_t N, typename Use>
+    bool members_of_group(std::string_view block, std::size_t from, const MemberTexts<N>& names, Use&& use) {
+        const std::string_view group = block.substr(from);
+        simdjson::dom::document_stream stream;
+        bool streaming =
+            stream_parser.parse_many(group.data(), group.size(), std::max(group.size(), simdjson::dom::MINIMAL_BATCH_SIZE))
+                .get(stream) == simdjson::SUCCESS;
+        auto value = stream.begin();
+        for (std::size_t at = from; at < block.size();) {
+            const BlockLine line = line_at(block, at);
+            std::optional<MemberTexts<N>> texts;
+            if (is_json_blank(line.text)) {
+                // No value at all: unusable, and nothing for the stream to match.
+            } else if (streaming && take_streamed(stream, value, block, from, at, line, names, texts)) {
+                // The stream's value was this line's.
+            } else {
+                streaming = false;
+                texts = members(line.text, names);
+            }
+            if (!use(line.text, texts)) return false;
+            at = line.next;
+        }
+        return true;
+    }
+
+    // Whether the stream's next value is exactly the line's; its members then go into `texts`.
+    template <std::size_t N>
+    bool take_streamed(simdjson::dom::document_stream& stream, simdjson::dom::document_stream::iterator& value,
+                       std::string_view block, std::size_t from, std::size_t at, const BlockLine& line,
+                       const MemberTexts<N>& names, std::optional<MemberTexts<N>>& texts) {
+        if (!(value != stream.end())) return false;
+        const std::size_t start = from + value.current_index();
+        const std::size_t after = at + line.text.size();
+        simdjson::dom::element element;
+        if (start < at || start >= after || (*value).get(element) != simdjson::SUCCESS) return false;
+        texts = members_of_value(element, names);
+        if (texts) keep(*texts);
+        ++value;
+        const std::size_t next_start = value != stream.end() ? from + value.current_index() : block.size();
+        return next_start >= line.next && is_json_blank(block.substr(after, next_start - after));
+    }
+
+    template <std::size_t N>
+    void keep(MemberTexts<N>& texts) {
+        static_assert(N <= std::tuple_size_v<decltype(kept_texts)>);
+        for (std::size_t i = 0; i < N; ++i) {
+            kept_texts[i].assign(texts[i]);
+            texts[i] = kept_texts[i];
+        }
     }
 };
 
@@ -181,6 +287,17 @@ std::optional<RecentEntry> LogLineParser::parse_recent_entry(std::string_view li
     const auto texts = impl_->members(line, recent_entry_members);
     if (!texts) return std::nullopt;
     return RecentEntry{.app = (*texts)[0], .path = (*texts)[1], .title = (*texts)[2], .opened = (*texts)[3]};
+}
+
+bool LogLineParser::parse_recent_entries(std::string_view block, const RecentEntryUse& use) {
+    return impl_->members_of_block(block, recent_entry_members,
+                                   [&](std::string_view line, const std::optional<MemberTexts<4>>& texts) {
+                                       if (!texts) return use(line, std::nullopt);
+                                       return use(line, RecentEntry{.app = (*texts)[0],
+                                                                    .path = (*texts)[1],
+                                                                    .title = (*texts)[2],
+                                                                    .opened = (*texts)[3]});
+                                   });
 }
 
 std::optional<ForgetEntry> LogLineParser::parse_forget_entry(std::string_view line) {

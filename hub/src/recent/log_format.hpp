@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -93,10 +94,11 @@ public:
     LogReader(const LogReader&) = delete;
     LogReader& operator=(const LogReader&) = delete;
 
-    // Calls `use` with each line in file order until it answers false. True when the file was read to its
+    // Calls `use` with each run of whole lines in file order (see LogLines for how a run splits into lines;
+    // a last line without LF comes at the end) until it answers false. True when the file was read to its
     // end; false when it could not be opened or read, or `use` stopped it.
     template <typename Use>
-    bool for_each_line(const std::filesystem::path& file, Use&& use) {
+    bool for_each_block(const std::filesystem::path& file, Use&& use) {
         auto opened = platform::SequentialFile::open(file);
         if (!opened) return false;
         begin_file();
@@ -104,9 +106,7 @@ public:
             const auto block = next_block(*opened);
             if (!block) return false;
             if (block->empty()) return true;
-            for (LogLines::iterator line(*block), end; line != end; ++line) {
-                if (!use(*line)) return false;
-            }
+            if (!use(*block)) return false;
         }
     }
 
@@ -169,6 +169,13 @@ public:
     // `line` must be followed by line_padding readable bytes.
     std::optional<RecentEntry> parse_recent_entry(std::string_view line);
     std::optional<ForgetEntry> parse_forget_entry(std::string_view line);
+
+    using RecentEntryUse = std::function<bool(std::string_view line, const std::optional<RecentEntry>& entry)>;
+
+    // parse_recent_entry for every line of a block of whole lines as LogReader gives them, in order: calls
+    // `use` with each line and its entry until it answers false; false when it stopped. The entry's views
+    // last until `use` returns.
+    bool parse_recent_entries(std::string_view block, const RecentEntryUse& use);
 
 private:
     struct Impl;

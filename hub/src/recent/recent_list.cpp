@@ -238,20 +238,17 @@ public:
     // after some of its lines were taken: the whole log must then count for nothing.
     bool read_application_log(const fs::path& file, std::size_t log) {
         const std::string_view slug = application_logs[log];
-        bool encoded = true;
         const std::uint64_t first_position = position_;
-        const bool complete = reader_.for_each_line(file, [&](std::string_view line) {
+        const auto read_line = [&](std::string_view line, const std::optional<RecentEntry>& entry) {
             ++position_;
-            const auto entry = parser_.parse_recent_entry(line);
-            if (!entry) {
-                // The parser refuses every line that is not UTF-8; only a refused line needs the check.
-                encoded = is_utf8(line);
-                return encoded;
-            }
+            // The parser refuses every line that is not UTF-8; only a refused line needs the check.
+            if (!entry) return is_utf8(line);
             const auto opened = parse_log_time(entry->opened);
             if (opened && entry->app == slug) consider(*entry, *opened, log);
             return true;
-        });
+        };
+        const bool complete = reader_.for_each_block(
+            file, [&](std::string_view block) { return parser_.parse_recent_entries(block, read_line); });
         return complete || position_ == first_position;
     }
 
