@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "core/json.hpp"
 #include "platform/platform.hpp"
@@ -185,12 +186,6 @@ BlockLine line_at(std::string_view block, std::size_t at) {
 // damaged line sends only the rest of its group to the parse of one line at a time.
 constexpr std::size_t lines_per_stream = 64;
 
-std::size_t end_of_group(std::string_view block, std::size_t from) {
-    std::size_t at = from;
-    for (std::size_t lines = 0; lines < lines_per_stream && at < block.size(); ++lines) at = line_at(block, at).next;
-    return at;
-}
-
 }  // namespace
 
 struct LogLineParser::Impl {
@@ -220,24 +215,32 @@ struct LogLineParser::Impl {
     // the group is parsed line by line, so every line gets exactly the answer members() gives it.
     template <std::size_t N, typename Use>
     bool members_of_block(std::string_view block, const MemberTexts<N>& names, Use&& use) {
+        std::array<BlockLine, lines_per_stream> group;
         for (std::size_t from = 0; from < block.size();) {
-            const std::size_t end = end_of_group(block, from);
-            if (!members_of_group(block.substr(0, end), from, names, use)) return false;
+            std::size_t count = 0;
+            std::size_t end = from;
+            for (; count < group.size() && end < block.size(); ++count) {
+                group[count] = line_at(block, end);
+                end = group[count].next;
+            }
+            if (!members_of_group(block.substr(0, end), from, {group.data(), count}, names, use)) return false;
             from = end;
         }
         return true;
     }
 
+    // The group's lines start at `from` and fill the rest of `block`.
     template <std::size_t N, typename Use>
-    bool members_of_group(std::string_view block, std::size_t from, const MemberTexts<N>& names, Use&& use) {
+    bool members_of_group(std::string_view block, std::size_t from, std::span<const BlockLine> lines,
+                          const MemberTexts<N>& names, Use&& use) {
         const std::string_view group = block.substr(from);
         simdjson::dom::document_stream stream;
         bool streaming =
             stream_parser.parse_many(group.data(), group.size(), std::max(group.size(), simdjson::dom::MINIMAL_BATCH_SIZE))
                 .get(stream) == simdjson::SUCCESS;
         auto value = stream.begin();
-        for (std::size_t at = from; at < block.size();) {
-            const BlockLine line = line_at(block, at);
+        for (const BlockLine& line : lines) {
+            const auto at = static_cast<std::size_t>(line.text.data() - block.data());
             std::optional<MemberTexts<N>> texts;
             if (is_json_blank(line.text)) {
                 // No value at all: unusable, and nothing for the stream to match.
@@ -248,7 +251,6 @@ struct LogLineParser::Impl {
                 texts = members(line.text, names);
             }
             if (!use(line.text, texts)) return false;
-            at = line.next;
         }
         return true;
     }

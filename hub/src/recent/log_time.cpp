@@ -11,124 +11,98 @@ using namespace std::chrono;
 constexpr std::int64_t seconds_per_day = 86'400;
 constexpr std::uint32_t nanoseconds_per_second = 1'000'000'000;
 
-// Walks a time text from left to right; every step either consumes exactly what it expects or fails.
-class TimeText {
-public:
-    explicit TimeText(std::string_view text) : text_(text) {}
+// Every line of every log carries a time, so this is read on the hot path: plain index arithmetic over the
+// text, no intermediate calendar types.
 
-    // Exactly `count` ASCII digits.
-    std::optional<int> number(int count) {
-        int value = 0;
-        for (int i = 0; i < count; ++i) {
-            if (!next_is_digit()) return std::nullopt;
-            value = value * 10 + (text_[at_++] - '0');
-        }
-        return value;
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// `count` ASCII digits at `at` as a number; -1 when they are not all there.
+int number_at(std::string_view text, std::size_t at, std::size_t count) {
+    if (text.size() < at + count) return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (!is_digit(text[i])) return -1;
+        value = value * 10 + (text[i] - '0');
     }
-
-    bool take(char expected) {
-        if (at_ >= text_.size() || text_[at_] != expected) return false;
-        ++at_;
-        return true;
-    }
-
-    template <class... Chars>
-    bool take_any_of(Chars... choices) {
-        if (at_ >= text_.size() || ((text_[at_] != choices) && ...)) return false;
-        ++at_;
-        return true;
-    }
-
-    // One or more digits; the first nine make the nanoseconds, later ones are read and ignored.
-    std::optional<std::uint32_t> fraction() {
-        if (!next_is_digit()) return std::nullopt;
-        std::uint32_t nanoseconds = 0;
-        std::uint32_t scale = nanoseconds_per_second;
-        while (next_is_digit()) {
-            const auto digit = static_cast<std::uint32_t>(text_[at_++] - '0');
-            if (scale > 1) {
-                scale /= 10;
-                nanoseconds += digit * scale;
-            }
-        }
-        return nanoseconds;
-    }
-
-    bool at_end() const { return at_ == text_.size(); }
-
-private:
-    bool next_is_digit() const { return at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9'; }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-};
-
-std::optional<sys_days> read_date(TimeText& text) {
-    const auto y = text.number(4);
-    if (!y || !text.take('-')) return std::nullopt;
-    const auto m = text.number(2);
-    if (!m || !text.take('-')) return std::nullopt;
-    const auto d = text.number(2);
-    if (!d) return std::nullopt;
-    const year_month_day date{year{*y}, month{static_cast<unsigned>(*m)}, day{static_cast<unsigned>(*d)}};
-    if (!date.ok()) return std::nullopt;
-    return sys_days(date);
+    return value;
 }
 
-struct TimeOfDay {
-    int hour, minute, second;
-};
+constexpr bool is_leap_year(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
-std::optional<TimeOfDay> read_clock(TimeText& text) {
-    const auto h = text.number(2);
-    if (!h || *h > 23 || !text.take(':')) return std::nullopt;
-    const auto m = text.number(2);
-    if (!m || *m > 59 || !text.take(':')) return std::nullopt;
-    const auto s = text.number(2);
-    if (!s || *s > 60) return std::nullopt;
-    return TimeOfDay{*h, *m, *s};
+constexpr int days_in_month(int year, int month) {
+    constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
 }
 
-// The offset from UTC in seconds, east positive.
-std::optional<int> read_offset(TimeText& text) {
-    if (text.take_any_of('Z', 'z')) return 0;
-    int sign;
-    if (text.take('+')) {
-        sign = 1;
-    } else if (text.take('-')) {
-        sign = -1;
-    } else {
-        return std::nullopt;
-    }
-    const auto h = text.number(2);
-    if (!h || *h > 23) return std::nullopt;
-    text.take(':');
-    const auto m = text.number(2);
-    if (!m || *m > 59) return std::nullopt;
-    return sign * (*h * 3600 + *m * 60);
+// Days from 1970-01-01 to the date of the proleptic Gregorian calendar (H. Hinnant's days_from_civil).
+constexpr std::int64_t days_since_epoch(int year, int month, int day) {
+    const std::int64_t y = year - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t year_of_era = y - era * 400;
+    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+static_assert(days_since_epoch(1970, 1, 1) == 0);
+static_assert(days_since_epoch(2000, 3, 1) == 11017);
+static_assert(days_since_epoch(0, 1, 1) == -719528);
+
+// The offset from UTC in seconds, east positive, read from `at` to the end of the text.
+std::optional<int> offset_at(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return std::nullopt;
+    const char sign = text[at];
+    if (sign == 'Z' || sign == 'z') return at + 1 == text.size() ? std::optional(0) : std::nullopt;
+    if (sign != '+' && sign != '-') return std::nullopt;
+    const int hours = number_at(text, at + 1, 2);
+    std::size_t minutes_at = at + 3;
+    if (minutes_at < text.size() && text[minutes_at] == ':') ++minutes_at;
+    const int minutes = number_at(text, minutes_at, 2);
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || minutes_at + 2 != text.size()) return std::nullopt;
+    const int seconds = hours * 3600 + minutes * 60;
+    return sign == '+' ? seconds : -seconds;
 }
 
 }  // namespace
 
 std::optional<Instant> parse_log_time(std::string_view text) {
-    TimeText time(text);
-    const auto date = read_date(time);
-    if (!date || !time.take_any_of('T', 't', ' ')) return std::nullopt;
-    const auto clock = read_clock(time);
-    if (!clock) return std::nullopt;
-    std::uint32_t nanoseconds = 0;
-    if (time.take('.')) {
-        const auto fraction = time.fraction();
-        if (!fraction) return std::nullopt;
-        nanoseconds = *fraction;
+    // "YYYY-MM-DD?hh:mm:ss" takes the first 19 characters.
+    const int year = number_at(text, 0, 4);
+    const int month = number_at(text, 5, 2);
+    const int day = number_at(text, 8, 2);
+    const int hour = number_at(text, 11, 2);
+    const int minute = number_at(text, 14, 2);
+    const int second = number_at(text, 17, 2);
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 60 || text[4] != '-' || text[7] != '-' || text[13] != ':' || text[16] != ':') {
+        return std::nullopt;
     }
-    const auto offset = read_offset(time);
-    if (!offset || !time.at_end()) return std::nullopt;
+    const char separator = text[10];
+    if ((separator != 'T' && separator != 't' && separator != ' ') || day > days_in_month(year, month)) {
+        return std::nullopt;
+    }
 
-    const bool leap_second = clock->second == 60;
-    const std::int64_t of_day = std::int64_t{clock->hour} * 3600 + std::int64_t{clock->minute} * 60 +
-                                (leap_second ? 59 : clock->second) - *offset;
-    const std::int64_t seconds = date->time_since_epoch().count() * seconds_per_day + of_day;
+    // A fraction of one or more digits; the first nine make the nanoseconds, later ones are read and ignored.
+    std::size_t at = 19;
+    std::uint32_t nanoseconds = 0;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        const std::size_t first_digit = at;
+        std::uint32_t scale = nanoseconds_per_second;
+        for (; at < text.size() && is_digit(text[at]); ++at) {
+            if (scale > 1) {
+                scale /= 10;
+                nanoseconds += static_cast<std::uint32_t>(text[at] - '0') * scale;
+            }
+        }
+        if (at == first_digit) return std::nullopt;
+    }
+    const auto offset = offset_at(text, at);
+    if (!offset) return std::nullopt;
+
+    const bool leap_second = second == 60;
+    const std::int64_t of_day = std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + (leap_second ? 59 : second) - *offset;
+    const std::int64_t seconds = days_since_epoch(year, month, day) * seconds_per_day + of_day;
     return Instant{seconds, nanoseconds + (leap_second ? nanoseconds_per_second : 0)};
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -44,7 +44,28 @@ private:
         std::uint32_t value = 0;  // 1 + the entry's index; 0 for a free slot
     };
 
-    static std::uint64_t hash_of(std::string_view path) { return std::hash<std::string_view>{}(path); }
+    // Eight bytes per step, then a final mix so that the low bits, which pick the slot, depend on all of
+    // them. Paths come from the person's own logs, so nothing here needs to resist chosen collisions.
+    static std::uint64_t hash_of(std::string_view path) {
+        constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
+        std::uint64_t hash = path.size() * multiplier;
+        std::size_t at = 0;
+        for (; at + 8 <= path.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, path.data() + at, 8);
+            hash = (hash ^ word) * multiplier;
+            hash ^= hash >> 29;
+        }
+        if (at < path.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, path.data() + at, path.size() - at);
+            hash = (hash ^ word) * multiplier;
+        }
+        hash ^= hash >> 33;
+        hash *= 0xFF51AFD7ED558CCDu;
+        hash ^= hash >> 33;
+        return hash;
+    }
 
     // The slot holding the path, or the free slot where it belongs.
     std::size_t slot_index(std::string_view path, std::uint64_t hash) const {
