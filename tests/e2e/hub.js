@@ -1,5 +1,6 @@
-// Opens the Hub's test build under WebDriver with a private environment: its own data, cache and config
-// folders, a LOCALAPPDATA holding one installed suite application (UlvanorTabix) and a PATH of its own.
+// Opens the Hub's test build under WebDriver with a private environment: by default its own data, cache
+// and config folders, a LOCALAPPDATA holding one installed suite application (UlvanorTabix) and a PATH of
+// its own; or the environment a test made itself (a sandbox from tools/demo/make-sandbox.mjs).
 
 import { access, chmod, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { constants } from 'node:fs';
@@ -15,6 +16,8 @@ export const pageDir = path.join(repoRoot, 'src');
 export const buildDir = path.resolve(process.env.HUB_BUILD_DIR ?? path.join(repoRoot, 'build'));
 export const automationBinary = path.join(buildDir, 'hub', 'hub-automation');
 export const hubBinary = path.join(buildDir, 'hub', 'ulvanor-hub');
+export const hubInvokeBinary = path.join(buildDir, 'tools', 'hub-invoke', 'hub-invoke');
+export const simulatorBinary = path.join(buildDir, 'tools', 'suite-app-simulator', 'suite-app-simulator');
 
 // Looked up once, on the runner's own PATH: the processes under test get a PATH of their own.
 async function onPath(name) {
@@ -79,9 +82,20 @@ async function browserPid(driver) {
   return pid;
 }
 
-// Starts the driver and a session on the Hub's test build. `close()` always ends both.
-export async function openHub() {
-  const environment = await makeHubEnvironment();
+// The rendered text of every element matching `css`, in document order. WebDriver's own element text
+// is no use for labels cut with an ellipsis: WebKitWebDriver counts a box with overflow: hidden that
+// holds only text as not shown, and answers "" for it.
+export function renderedTexts(session, css) {
+  return session.executeSync(
+    'return Array.from(document.querySelectorAll(arguments[0]), (element) => element.innerText.trim())',
+    [css],
+  );
+}
+
+// Starts the driver and a session on the Hub's test build. `close()` always ends both and removes the
+// environment: `{ env, remove }`, made by makeHubEnvironment() unless given.
+export async function openHub({ environment: given } = {}) {
+  const environment = given ?? (await makeHubEnvironment());
   const driver = await Driver.start({ binary: await onPath('WebKitWebDriver'), env: environment.env });
   const hub = {
     driver,

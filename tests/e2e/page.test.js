@@ -7,7 +7,7 @@ import { readdir, readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { buildDir, openHub, pageDir } from './hub.js';
+import { buildDir, openHub, pageDir, renderedTexts } from './hub.js';
 import { waitFor } from './webdriver.js';
 import { visibleWindowsOf } from './x11.js';
 
@@ -57,12 +57,11 @@ describe('the page', { timeout: 180_000 }, () => {
   });
 
   test('lists UlvanorTabix, the one installed application, through the bridge', async () => {
-    const items = await waitFor(async () => {
-      const found = await hub.session.findElements('#appCards .app-card');
+    const names = await waitFor(async () => {
+      const found = await renderedTexts(hub.session, '#appCards .app-card strong');
       return found.length > 0 ? found : null;
     }, { what: 'the application list' });
-    assert.equal(items.length, 1);
-    assert.match(await hub.session.elementText(items[0]), /UlvanorTabix/);
+    assert.deepEqual(names, ['UlvanorTabix']);
   });
 
   describe('content-security policy', () => {
@@ -145,6 +144,29 @@ describe('the page', { timeout: 180_000 }, () => {
         assert.equal(response.body, await readFile(path.join(pageDir, file), 'utf8'));
       });
     }
+
+    // A file the page names but the assets lack is answered with index.html: the script then fails with
+    // a syntax error and the stylesheet is refused, while the page itself goes on working.
+    test('answers every script and stylesheet the page names with that file', {
+      todo: 'index.html names shell/titlebar.css, titlebar.js, account.js and about.js before they exist',
+    }, async () => {
+      const named = await hub.session.executeSync(`return Array.from(
+        document.querySelectorAll('script[src], link[rel="stylesheet"]'),
+        (element) => element.getAttribute(element.localName === 'script' ? 'src' : 'href'))`);
+      const wrong = [];
+      for (const request of named) {
+        const served = await hub.session.evaluate(`fetch(args[0]).then(async (response) => ({
+          type: response.headers.get('content-type'),
+          body: await response.text(),
+        }))`, [request]);
+        const type = request.endsWith('.css') ? /^text\/css/ : /^text\/javascript/;
+        const file = await readFile(path.join(pageDir, request), 'utf8').catch(() => null);
+        if (file === null) wrong.push(`${request}: not in src/`);
+        else if (served.body !== file) wrong.push(`${request}: answered with other bytes`);
+        else if (!type.test(served.type)) wrong.push(`${request}: served as ${served.type}`);
+      }
+      assert.deepEqual(wrong, []);
+    });
   });
 
   // Last: a navigation the lock failed to stop would take the page away.

@@ -11,7 +11,8 @@
 //   environment   KEY=VALUE lines to run the Hub or hub-invoke in the sandbox
 //   expected.json what installed_apps and recent_documents should answer there
 //
-// Window tests import makeSandbox() and get the same description back.
+// Window tests import makeSandbox() and get the same description back; they may pass their own list of
+// documents (in the form of `documents` below) to add one the demo does not need.
 
 import { chmodSync, copyFileSync, mkdirSync, readdirSync, existsSync, writeFileSync, appendFileSync } from 'node:fs';
 import path from 'node:path';
@@ -119,7 +120,7 @@ function expectedAnswers(placed, now) {
   return { installed: suiteApps.map(({ slug }) => slug).filter((slug) => installedSlugs.includes(slug)), recent };
 }
 
-export function makeSandbox(root, { simulator, now = Date.now() } = {}) {
+export function makeSandbox(root, { simulator, now = Date.now(), documents: listed = documents } = {}) {
   if (!simulator || !existsSync(simulator)) throw new Error(`the suite-app simulator is missing: ${simulator}`);
   if (existsSync(root) && readdirSync(root).length > 0) throw new Error(`${root} is not empty`);
   root = path.resolve(root);
@@ -134,7 +135,7 @@ export function makeSandbox(root, { simulator, now = Date.now() } = {}) {
   now = Math.floor(now);
 
   installApps(localAppData, simulator);
-  const placed = documents.map((document) => ({ document, file: makeDocument(documentsFolder, document) }));
+  const placed = listed.map((document) => ({ document, file: makeDocument(documentsFolder, document) }));
   writeLogs(path.join(localAppData, 'Ulvanor', 'recent'), placed, now);
 
   const environment = {

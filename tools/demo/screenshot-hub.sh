@@ -2,7 +2,7 @@
 # tools/demo/screenshot-hub.sh HUB SCREENSHOT
 #
 # Runs on an X display (a private Xvfb from run-demo.sh): starts the Hub with the environment it was given,
-# waits for its window and for the page to settle, saves a screenshot of the whole screen and stops the Hub.
+# waits for its window and for the page to settle, saves a screenshot of the Hub's window and stops the Hub.
 set -euo pipefail
 hub=${1:?usage: screenshot-hub.sh HUB SCREENSHOT}
 screenshot=${2:?usage: screenshot-hub.sh HUB SCREENSHOT}
@@ -36,3 +36,7 @@ for _ in $(seq 120); do
   fi
   previous=$pixels
 done
+
+# The settled screen, cut down to the Hub's own window.
+window=$(xdotool search --onlyvisible --pid "$hub_pid" --name . | head -n 1)
+import -window "$window" "$screenshot"
