@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <thread>
 #include <vector>
 
@@ -251,6 +253,89 @@ TEST(ParseRecentEntries, GiveEachLineWhatParsingItAloneGives) {
         return ++calls < 2;
     }));
     EXPECT_EQ(calls, 2);
+}
+
+// The shapes a quick reader might get wrong, each inside a run of ordinary lines, and random damage to
+// ordinary lines: every line must get what parsing it alone gives it.
+TEST(ParseRecentEntries, AgreeWithTheOneLineParseOnTrickyAndDamagedLines) {
+    const std::string head = R"({"app":"ivra","path":"/d/a.uvir","title":"A","opened":"2025-03-09T14:05:07Z")";
+    const std::vector<std::string> extras = {
+        "0", "-0", "-0.0", "12", "1.25", "01", "1.", ".5", "-", "+1", "1e5", "1E5", "1e+5", "2.5e-3",
+        "123456789012345", "1234567890123456", "12345678901234567890", "99999999999999999999999", "1.7976931348623157e309",
+        "true", "false", "null", "tru", "nul", "falsey", "True", "[]", "{}", "[1,2,[3,{\"a\":null}]]", "[1,]", "[,1]",
+        "{\"a\":1,}", "{\"a\" 1}", "{a:1}", "{\"a\":1 \"b\":2}", R"("x\"y")", R"("\u00e9")", R"("\ud800")",
+        R"("\x")", "\"tab\there\"", "\"line\nbreak\"", "\"\xC3\xA9t\xC3\xA9\"", std::string(20, '[') + std::string(20, ']'),
+        std::string(15, '[') + std::string(15, ']'), "[" + std::string(64, ' ') + "]", "\"unterminated",
+    };
+    std::vector<std::string> tricky;
+    for (const std::string& extra : extras) {
+        tricky.push_back(head + R"(,"extra":)" + extra + "}");
+        tricky.push_back(R"({"extra":)" + extra + "," + head.substr(1) + "}");
+    }
+    const std::vector<std::string> shapes = {
+        head + "}", head + " }", head + "}  ", head + "}\t", head + ",}", head + "}}", head + "} ,",
+        R"({"app" : "ivra" , "path":"/a","title":"","opened":"t"})",
+        R"({"app":"ivra","path":"/a","title":"","opened":"t","app":"ivra"})",
+        R"({"app":"ivra","path":"/a","title":"","opened":"t","other":"x","other":"y"})",
+        R"({"\u0061pp":"ivra","path":"/a","title":"","opened":"t"})",
+        R"({"app":"iv\"ra","path":"/a","title":"","opened":"t"})",
+        R"({"app":"ivra","path":"C:\\D\\a.uvir","title":"","opened":"t"})",
+        R"({"app":"ivra","path":"/a","title":5,"opened":"t"})",
+        R"({"app":"ivra","path":"/a","title":["x"],"opened":"t"})",
+        R"({"app":"ivra","path":"/a","opened":"t"})",
+        R"({})", R"([])", R"(["ivra","/a","","t"])", R"([ "ivra" , "/a" , "" , "t" ])", R"(["ivra","/a","","t",])",
+        R"(["ivra","/a","","t","x"])", R"(["ivra","/a",""])", R"(["ivra","/a","",1])", R"(["ivra","/a","","t"]])",
+        "{\"app\":\"ivra\",\"path\":\"/a\x01b\",\"title\":\"\",\"opened\":\"t\"}",
+        "{\"app\":\"ivra\",\"path\":\"/a\x7F\",\"title\":\"\",\"opened\":\"t\"}",
+        "{\"app\":\"ivra\",\"path\":\"/\xE8\xAD\xB0\xE4\xBA\x8B\",\"title\":\"\xF0\x9F\x93\x84\",\"opened\":\"t\"}",
+        std::string("{\"app\":\"ivra\",\"path\":\"/a\0b\",\"title\":\"\",\"opened\":\"t\"}", 52),
+        "\r" + head + "}\r",
+        head + "}\xC2\xA0",
+    };
+    tricky.insert(tricky.end(), shapes.begin(), shapes.end());
+
+    // Random damage: bytes dropped, repeated or replaced by JSON's structural characters.
+    std::mt19937 random(20261215);
+    const std::string ordinary = head + R"(,"view":{"page":3,"zoom":1.25,"marks":[3,17]}})";
+    constexpr std::string_view structural = "{}[]\",: \\-0.et";
+    for (int i = 0; i < 3000; ++i) {
+        std::string damaged = ordinary;
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int c = 0; c < changes && !damaged.empty(); ++c) {
+            const std::size_t at = random() % damaged.size();
+            switch (random() % 3) {
+                case 0: damaged.erase(at, 1); break;
+                case 1: damaged.insert(at, 1, damaged[at]); break;
+                default: damaged[at] = structural[random() % structural.size()]; break;
+            }
+        }
+        tricky.push_back(damaged);
+    }
+
+    LogLineParser streamed;
+    LogLineParser alone;
+    std::vector<std::string> run;
+    for (const std::string& line : tricky) {
+        run.push_back(line);
+        run.push_back(head + "}");
+    }
+    std::string block;
+    for (const std::string& line : run) block.append(line).append("\n");
+    const PaddedLine padded(block);
+    std::size_t at = 0;
+    streamed.parse_recent_entries(padded, [&](std::string_view line, const auto& entry) {
+        const std::optional<Fields> got =
+            entry ? std::optional(Fields{std::string(entry->app), std::string(entry->path), std::string(entry->title),
+                                         std::string(entry->opened)})
+                  : std::nullopt;
+        EXPECT_EQ(got, parse_recent(alone, line)) << "line " << at << ": " << line;
+        ++at;
+        return true;
+    });
+    std::size_t lines = 0;
+    for (LogLines::iterator line(padded), end; line != end; ++line) ++lines;
+    EXPECT_EQ(at, lines);
+    EXPECT_GT(lines, run.size());  // one extra value holds a raw line break, which splits its line
 }
 
 TEST(AppendLogLine, WritesOneCompactLineWithMembersInTableOrder) {

@@ -4,16 +4,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 
 #include "core/json.hpp"
 #include "platform/platform.hpp"
+#include "recent/line_scanner.hpp"
 
 namespace hub::recent {
 
 namespace fs = std::filesystem;
 
 static_assert(line_padding >= simdjson::SIMDJSON_PADDING, "the parser reads this far past a line");
+static_assert(line_padding >= scanner_overread, "the scanner reads this far past a line");
 
 namespace {
 
@@ -155,10 +156,6 @@ PaddedLine::PaddedLine(std::string_view line) : bytes_(line), size_(line.size())
 
 namespace {
 
-bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-bool is_json_blank(std::string_view text) { return std::all_of(text.begin(), text.end(), is_json_space); }
-
 template <std::size_t N>
 std::optional<MemberTexts<N>> members_of_value(simdjson::dom::element value, const MemberTexts<N>& names) {
     simdjson::dom::object object;
@@ -168,31 +165,10 @@ std::optional<MemberTexts<N>> members_of_value(simdjson::dom::element value, con
     return std::nullopt;
 }
 
-// One line of a block: its text as read_log_lines gives it, and where the next one starts.
-struct BlockLine {
-    std::string_view text;
-    std::size_t next;
-};
-
-BlockLine line_at(std::string_view block, std::size_t at) {
-    const std::size_t newline = block.find('\n', at);
-    if (newline == std::string_view::npos) return {block.substr(at), block.size()};
-    std::string_view text = block.substr(at, newline - at);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    return {text, newline + 1};
-}
-
-// How many lines one stream of values covers at most. The stream's set-up is paid once per group; a
-// damaged line sends only the rest of its group to the parse of one line at a time.
-constexpr std::size_t lines_per_stream = 64;
-
 }  // namespace
 
 struct LogLineParser::Impl {
     simdjson::dom::parser parser;
-    simdjson::dom::parser stream_parser;
-    // The member texts of the last streamed line: the stream's next value overwrites its own copies.
-    std::array<std::string, recent_entry_members.size()> kept_texts;
 
     // The line's JSON value, parsed in place: the padding after the line makes the copy unnecessary.
     std::optional<simdjson::dom::element> value_of(std::string_view line) {
@@ -208,77 +184,20 @@ struct LogLineParser::Impl {
         return members_of_value(*value, names);
     }
 
-    // Lines are parsed a group at a time as one stream of values, which costs much less than parsing each
-    // on its own. The stream does not know about lines: each value it finds must begin on the line being
-    // read, and only white space may come between its end and the next value, which must begin on a later
-    // line. Where that fails (a damaged line, two values on one line, one value across lines) the rest of
-    // the group is parsed line by line, so every line gets exactly the answer members() gives it.
+    // Most lines have the plain shape the scanner reads at a fraction of a full parse's cost; the lines it
+    // declines get the full parse, so every line gets exactly the answer members() gives it. The scanner
+    // needs text known to be UTF-8: a block that is not goes wholly to the full parse, which refuses the
+    // lines holding the bad bytes.
     template <std::size_t N, typename Use>
     bool members_of_block(std::string_view block, const MemberTexts<N>& names, Use&& use) {
-        std::array<BlockLine, lines_per_stream> group;
-        for (std::size_t from = 0; from < block.size();) {
-            std::size_t count = 0;
-            std::size_t end = from;
-            for (; count < group.size() && end < block.size(); ++count) {
-                group[count] = line_at(block, end);
-                end = group[count].next;
-            }
-            if (!members_of_group(block.substr(0, end), from, {group.data(), count}, names, use)) return false;
-            from = end;
-        }
-        return true;
-    }
-
-    // The group's lines start at `from` and fill the rest of `block`.
-    template <std::size_t N, typename Use>
-    bool members_of_group(std::string_view block, std::size_t from, std::span<const BlockLine> lines,
-                          const MemberTexts<N>& names, Use&& use) {
-        const std::string_view group = block.substr(from);
-        simdjson::dom::document_stream stream;
-        bool streaming =
-            stream_parser.parse_many(group.data(), group.size(), std::max(group.size(), simdjson::dom::MINIMAL_BATCH_SIZE))
-                .get(stream) == simdjson::SUCCESS;
-        auto value = stream.begin();
-        for (const BlockLine& line : lines) {
-            const auto at = static_cast<std::size_t>(line.text.data() - block.data());
+        const bool utf8 = is_utf8(block);
+        for (LogLines::iterator line(block), end; line != end; ++line) {
             std::optional<MemberTexts<N>> texts;
-            if (is_json_blank(line.text)) {
-                // No value at all: unusable, and nothing for the stream to match.
-            } else if (streaming && take_streamed(stream, value, block, from, at, line, names, texts)) {
-                // The stream's value was this line's.
-            } else {
-                streaming = false;
-                texts = members(line.text, names);
-            }
-            if (!use(line.text, texts)) return false;
+            if (utf8) texts = scan_members(*line, names);
+            if (!texts) texts = members(*line, names);
+            if (!use(*line, texts)) return false;
         }
         return true;
-    }
-
-    // Whether the stream's next value is exactly the line's; its members then go into `texts`.
-    template <std::size_t N>
-    bool take_streamed(simdjson::dom::document_stream& stream, simdjson::dom::document_stream::iterator& value,
-                       std::string_view block, std::size_t from, std::size_t at, const BlockLine& line,
-                       const MemberTexts<N>& names, std::optional<MemberTexts<N>>& texts) {
-        if (!(value != stream.end())) return false;
-        const std::size_t start = from + value.current_index();
-        const std::size_t after = at + line.text.size();
-        simdjson::dom::element element;
-        if (start < at || start >= after || (*value).get(element) != simdjson::SUCCESS) return false;
-        texts = members_of_value(element, names);
-        if (texts) keep(*texts);
-        ++value;
-        const std::size_t next_start = value != stream.end() ? from + value.current_index() : block.size();
-        return next_start >= line.next && is_json_blank(block.substr(after, next_start - after));
-    }
-
-    template <std::size_t N>
-    void keep(MemberTexts<N>& texts) {
-        static_assert(N <= std::tuple_size_v<decltype(kept_texts)>);
-        for (std::size_t i = 0; i < N; ++i) {
-            kept_texts[i].assign(texts[i]);
-            texts[i] = kept_texts[i];
-        }
     }
 };
 
