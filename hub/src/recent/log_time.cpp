@@ -1,6 +1,7 @@
 #include "recent/log_time.hpp"
 
 #include <cstdio>
+#include <iterator>
 
 namespace hub::recent {
 
@@ -66,19 +67,31 @@ std::optional<int> offset_at(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::optional<Instant> parse_log_time(std::string_view text) {
-    // "YYYY-MM-DD?hh:mm:ss" takes the first 19 characters.
-    const int year = number_at(text, 0, 4);
-    const int month = number_at(text, 5, 2);
-    const int day = number_at(text, 8, 2);
-    const int hour = number_at(text, 11, 2);
-    const int minute = number_at(text, 14, 2);
-    const int second = number_at(text, 17, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-        second < 0 || second > 60 || text[4] != '-' || text[7] != '-' || text[13] != ':' || text[16] != ':') {
-        return std::nullopt;
+    // "YYYY-MM-DD?hh:mm:ss" takes the first 19 characters; the shortest whole time adds "Z".
+    if (text.size() < 20) return std::nullopt;
+    // All fourteen digits at once, without a branch per character: a byte that is no digit gives a value
+    // past 9.
+    constexpr std::size_t digit_at[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    unsigned digits[std::size(digit_at)];
+    bool any_bad = false;
+    for (std::size_t i = 0; i < std::size(digit_at); ++i) {
+        digits[i] = static_cast<unsigned>(static_cast<unsigned char>(text[digit_at[i]])) - '0';
+        any_bad |= digits[i] > 9;
     }
     const char separator = text[10];
-    if ((separator != 'T' && separator != 't' && separator != ' ') || day > days_in_month(year, month)) {
+    if (any_bad || text[4] != '-' || text[7] != '-' || text[13] != ':' || text[16] != ':' ||
+        (separator != 'T' && separator != 't' && separator != ' ')) {
+        return std::nullopt;
+    }
+    const auto pair = [&](std::size_t first) { return static_cast<int>(digits[first] * 10 + digits[first + 1]); };
+    const int year = pair(0) * 100 + pair(2);
+    const int month = pair(4);
+    const int day = pair(6);
+    const int hour = pair(8);
+    const int minute = pair(10);
+    const int second = pair(12);
+    if (month < 1 || month > 12 || day < 1 || day > days_in_month(year, month) || hour > 23 || minute > 59 ||
+        second > 60) {
         return std::nullopt;
     }
 
