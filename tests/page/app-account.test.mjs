@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchChromium, startPageServer } from './harness.mjs';
+import { useChromium } from './harness.mjs';
 import { callsOf, fixture, openHub, settle, texts, workingAnswers } from './app-host.mjs';
 
 const data = fixture();
@@ -70,22 +70,12 @@ async function refreshSummary(page, response) {
 }
 
 describe('the Hub page with an account', { timeout: 240_000 }, () => {
-  let server;
-  let browser;
-
-  before(async () => {
-    server = await startPageServer();
-    browser = await launchChromium();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const chromium = useChromium();
 
   describe('signed in at start', () => {
     let page;
     before(async () => {
-      page = await openHub(browser, server, {
+      page = await openHub(chromium.browser, chromium.server, {
         account: {},
         answers: workingAnswers({
           installed_apps: { value: [...data.apps, pomra] },
@@ -207,7 +197,7 @@ describe('the Hub page with an account', { timeout: 240_000 }, () => {
   });
 
   test('signing in and out through the dialog', async () => {
-    const page = await openHub(browser, server, {
+    const page = await openHub(chromium.browser, chromium.server, {
       account: {},
       answers: workingAnswers({
         'Account.whoAmI': { value: null },
@@ -274,7 +264,7 @@ describe('the Hub page with an account', { timeout: 240_000 }, () => {
   ];
   for (const { name, account, answers, whoAmIAsked } of signedOutCases) {
     test(`stays signed out ${name}`, async () => {
-      const page = await openHub(browser, server, { account, answers: workingAnswers({ hub_account_summary: { value: { status: 200, body: summary } }, ...answers }) });
+      const page = await openHub(chromium.browser, chromium.server, { account, answers: workingAnswers({ hub_account_summary: { value: { status: 200, body: summary } }, ...answers }) });
       try {
         await settle(page);
         await focusWindow(page);

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchChromium, startPageServer } from './harness.mjs';
+import { useChromium } from './harness.mjs';
 import { callsOf, fixture, openHub, settle, workingAnswers } from './app-host.mjs';
 
 const rowIds = (page) => page.$$eval('#recentTable .recent-row', (rows) => rows.map((row) => row.dataset.recent));
@@ -27,22 +27,12 @@ function setVisibility(page, visibility) {
 }
 
 describe('the Hub page under failure and over time', { timeout: 240_000 }, () => {
-  let server;
-  let browser;
+  const chromium = useChromium();
   const data = fixture();
   const without = (...ids) => data.recents.filter((item) => !ids.includes(item.id));
 
-  before(async () => {
-    server = await startPageServer();
-    browser = await launchChromium();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
-
   test('a failed launch shows its text and refreshes the applications and documents together', async () => {
-    const page = await openHub(browser, server, {
+    const page = await openHub(chromium.browser, chromium.server, {
       answers: workingAnswers({
         launch_app: { error: 'Ulvanor could not start Tabix' },
         installed_apps: [{ value: data.apps }, { value: data.apps.slice(0, 1) }, { error: 'The app folder cannot be read' }],
@@ -67,7 +57,7 @@ describe('the Hub page under failure and over time', { timeout: 240_000 }, () =>
   });
 
   test('a failed reopen shows its text and re-reads the documents, keeping the old list when that fails too', async () => {
-    const page = await openHub(browser, server, {
+    const page = await openHub(chromium.browser, chromium.server, {
       answers: workingAnswers({
         launch_recent: { error: 'That recent document is no longer available' },
         recent_documents: [{ value: data.recents }, { value: without('r3') }, { error: 'The recent folder cannot be read' }],
@@ -93,7 +83,7 @@ describe('the Hub page under failure and over time', { timeout: 240_000 }, () =>
   });
 
   test('forgetting: a failure changes nothing, a success re-reads the list', async () => {
-    const page = await openHub(browser, server, {
+    const page = await openHub(chromium.browser, chromium.server, {
       answers: workingAnswers({
         forget_recent: [{ error: 'Ulvanor has no state directory for recent files' }, { value: null }],
         recent_documents: [{ value: data.recents }, { value: without('r1') }, { error: 'The recent folder cannot be read' }],
@@ -122,7 +112,7 @@ describe('the Hub page under failure and over time', { timeout: 240_000 }, () =>
   });
 
   test('a failed local user ends start-up with a toast, and the refresh triggers still run', async () => {
-    const page = await openHub(browser, server, { answers: workingAnswers({ local_user: { error: 'No local user' } }) }, { waitForRender: false });
+    const page = await openHub(chromium.browser, chromium.server, { answers: workingAnswers({ local_user: { error: 'No local user' } }) }, { waitForRender: false });
     try {
       await page.waitForFunction(() => document.getElementById('toast').textContent !== '');
       assert.equal(await toastText(page), 'No local user');
@@ -136,7 +126,7 @@ describe('the Hub page under failure and over time', { timeout: 240_000 }, () =>
   });
 
   test('local refreshes never stack: focus, visibility and the timer wait for the one in flight', async () => {
-    const page = await openHub(browser, server, {
+    const page = await openHub(chromium.browser, chromium.server, {
       answers: workingAnswers({ installed_apps: [{ value: data.apps }, { hold: true }, { value: data.apps.slice(0, 1) }] }),
     });
     try {
@@ -164,7 +154,7 @@ describe('the Hub page under failure and over time', { timeout: 240_000 }, () =>
   describe('with a controlled clock', () => {
     let page;
     before(async () => {
-      page = await openHub(browser, server, {
+      page = await openHub(chromium.browser, chromium.server, {
         answers: workingAnswers({ open_in_browser: { error: 'Could not open the browser: no handler' } }),
       });
       // The refresh timer starts with the page, so the clock goes in first and the page starts again.

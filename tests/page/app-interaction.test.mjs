@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchChromium, startPageServer } from './harness.mjs';
+import { useChromium } from './harness.mjs';
 import { callsOf, openHub, settle, texts, workingAnswers } from './app-host.mjs';
 
 const rowIds = (page) => page.$$eval('#recentTable .recent-row', (rows) => rows.map((row) => row.dataset.recent));
@@ -17,22 +17,12 @@ const clearCalls = (page) => page.evaluate(() => {
 });
 
 describe('the Hub page answers', { timeout: 180_000 }, () => {
-  let server;
-  let browser;
-
-  before(async () => {
-    server = await startPageServer();
-    browser = await launchChromium();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const chromium = useChromium();
 
   describe('search, stars and views', () => {
     let page;
     before(async () => {
-      page = await openHub(browser, server, { answers: workingAnswers() });
+      page = await openHub(chromium.browser, chromium.server, { answers: workingAnswers() });
     });
     after(() => page.context().close());
 
@@ -105,7 +95,7 @@ describe('the Hub page answers', { timeout: 180_000 }, () => {
   describe('clicks', () => {
     let page;
     before(async () => {
-      page = await openHub(browser, server, { answers: workingAnswers() });
+      page = await openHub(chromium.browser, chromium.server, { answers: workingAnswers() });
     });
     after(() => page.context().close());
 
@@ -155,7 +145,7 @@ describe('the Hub page answers', { timeout: 180_000 }, () => {
   describe('keys', () => {
     let page;
     before(async () => {
-      page = await openHub(browser, server, { answers: workingAnswers() });
+      page = await openHub(chromium.browser, chromium.server, { answers: workingAnswers() });
       await page.evaluate(() => {
         const field = document.createElement('input');
         field.id = 'elsewhere';
@@ -211,7 +201,7 @@ describe('the Hub page answers', { timeout: 180_000 }, () => {
     ];
     for (const { name, config, afterStar } of cases) {
       test(name, async () => {
-        const page = await openHub(browser, server, { answers: workingAnswers(), ...config });
+        const page = await openHub(chromium.browser, chromium.server, { answers: workingAnswers(), ...config });
         try {
           assert.deepEqual(await rowIds(page), ['r1', 'r2', 'r3', 'r4']);
           assert.deepEqual(await starsOn(page), []);

@@ -4,23 +4,13 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchChromium, startPageServer } from './harness.mjs';
+import { useChromium } from './harness.mjs';
 import { callsOf, fixture, openHub, settle, texts, workingAnswers } from './app-host.mjs';
 
 const noBridgeToast = 'Error: Ulvanor Hub needs its desktop window for this action.';
 
 describe('the Hub page draws', { timeout: 180_000 }, () => {
-  let server;
-  let browser;
-
-  before(async () => {
-    server = await startPageServer();
-    browser = await launchChromium();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  const chromium = useChromium();
 
   const emptyCases = [
     {
@@ -50,7 +40,7 @@ describe('the Hub page draws', { timeout: 180_000 }, () => {
   ];
   for (const { name, config, cards, recents, summary, navItems } of emptyCases) {
     test(`its empty states ${name}`, async () => {
-      const page = await openHub(browser, server, config);
+      const page = await openHub(chromium.browser, chromium.server, config);
       try {
         if (cards !== null) assert.equal(await page.textContent('#appCards .empty-recents strong'), cards);
         assert.equal(await page.textContent('#recentTable .empty-recents strong'), recents);
@@ -69,7 +59,7 @@ describe('the Hub page draws', { timeout: 180_000 }, () => {
   }
 
   test('every action fails with one fixed message when there is no command bridge', async () => {
-    const page = await openHub(browser, server, { bridge: false });
+    const page = await openHub(chromium.browser, chromium.server, { bridge: false });
     try {
       // The account controls open the site's account page, which needs the bridge.
       for (const control of ['#profileButton', '#accountStateButton', '.nav-link[data-action="account"]', '[data-action="website"]']) {
@@ -87,7 +77,7 @@ describe('the Hub page draws', { timeout: 180_000 }, () => {
   describe('the applications and documents of a machine', () => {
     let page;
     before(async () => {
-      page = await openHub(browser, server, { answers: workingAnswers() });
+      page = await openHub(chromium.browser, chromium.server, { answers: workingAnswers() });
     });
     after(() => page.context().close());
 
@@ -198,7 +188,7 @@ describe('the Hub page draws', { timeout: 180_000 }, () => {
       ['Émile Zola', 'Émile'],
     ];
     for (const [localUser, expected] of cases) {
-      const page = await openHub(browser, server, { answers: workingAnswers({ local_user: { value: localUser } }) });
+      const page = await openHub(chromium.browser, chromium.server, { answers: workingAnswers({ local_user: { value: localUser } }) });
       try {
         assert.equal(await page.textContent('#welcomeName'), expected, JSON.stringify(localUser));
       } finally {
@@ -211,7 +201,7 @@ describe('the Hub page draws', { timeout: 180_000 }, () => {
     const hostile = '<img src=x onerror=alert(1)>';
     const quoted = '"><img src=x onerror=alert(2)>';
     const data = fixture();
-    const page = await openHub(browser, server, {
+    const page = await openHub(chromium.browser, chromium.server, {
       answers: workingAnswers({
         local_user: { value: hostile },
         installed_apps: { value: [{ slug: quoted, name: hostile, description: hostile, installed: true }] },

@@ -4,6 +4,7 @@
 //   const server = await startPageServer();        // { url, close() }  -- url ends with "/"
 //   const browser = await launchChromium();
 //   const page = await openPage(browser, server, { width: 1580, height: 980, initScript, path: 'index.html' });
+//   or, in a test file: const chromium = useChromium();  ... openPage(chromium.browser, chromium.server, ...)
 //
 // `initScript` (a function or a script text) runs before any page script, so a test can install a scripted
 // UlvanorHost, fixed local storage or a controlled clock. Each openPage gets a fresh browser context, so
@@ -14,6 +15,7 @@ import { readFile, stat } from 'node:fs/promises';
 import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -63,6 +65,21 @@ export async function startPageServer({ root = pageRoot, extraFiles = {} } = {})
     url: `http://127.0.0.1:${port}/`,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
+}
+
+// One page server and one Chromium for the calling file or describe block: started before its tests,
+// stopped after them. Read `.server` and `.browser` inside the tests.
+export function useChromium(serverOptions) {
+  const session = { server: null, browser: null };
+  before(async () => {
+    session.server = await startPageServer(serverOptions);
+    session.browser = await launchChromium();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
 }
 
 export function chromiumPath() {

@@ -2,10 +2,10 @@
 // eight suite applications and a handful of recent documents, measured at the window sizes where the
 // layout changes shape. Each size also leaves a screenshot in the build folder for a person to look at.
 
-import { test, describe, before, after } from 'node:test';
+import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { startPageServer, launchChromium, outputFolder } from './harness.mjs';
+import { outputFolder, useChromium } from './harness.mjs';
 import { openHub, workingAnswers } from './app-host.mjs';
 
 const suite = [
@@ -104,21 +104,12 @@ async function screenshot(page, name) {
   await page.screenshot({ path: path.join(outputFolder('layout'), `${name}.png`) });
 }
 
-let server;
-let browser;
-before(async () => {
-  server = await startPageServer();
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const chromium = useChromium();
 
 describe('the Hub page at each window size', () => {
   for (const size of sizes) {
     test(`${size.width}x${size.height}`, async () => {
-      const page = await openHub(browser, server, { answers: fullMachine }, size);
+      const page = await openHub(chromium.browser, chromium.server, { answers: fullMachine }, size);
       try {
         await page.waitForSelector('#recentTable .recent-row');
         const m = await page.evaluate(measure);
@@ -172,7 +163,7 @@ describe('the Hub page at each window size', () => {
 
 describe('narrow windows and a wide sidebar', () => {
   test('a 420-pixel sidebar in a 960-pixel window leaves nothing to scroll sideways', async () => {
-    const page = await openHub(browser, server, { answers: fullMachine, storage: { 'ulvanor.pane.hub.sidebar': '420' } }, { width: 960, height: 640 });
+    const page = await openHub(chromium.browser, chromium.server, { answers: fullMachine, storage: { 'ulvanor.pane.hub.sidebar': '420' } }, { width: 960, height: 640 });
     try {
       await page.waitForSelector('#recentTable .recent-row');
       const m = await page.evaluate(measure);
@@ -193,7 +184,7 @@ describe('narrow windows and a wide sidebar', () => {
   ];
   for (const { width, height, sidebar } of fallbacks) {
     test(`without a width from the panes module the sidebar is ${sidebar} pixels at ${width}`, async () => {
-      const page = await openHub(browser, server, { answers: fullMachine }, { width, height });
+      const page = await openHub(chromium.browser, chromium.server, { answers: fullMachine }, { width, height });
       try {
         const measured = await page.evaluate(() => {
           document.documentElement.style.removeProperty('--pane-hub-sidebar');
@@ -210,7 +201,7 @@ describe('narrow windows and a wide sidebar', () => {
 describe('empty states and states the pointer brings', () => {
   test('the empty card grid is one block across every column', async () => {
     const answers = workingAnswers({ installed_apps: { value: [] }, recent_documents: { value: [] } });
-    const page = await openHub(browser, server, { answers }, { width: 1580, height: 980 });
+    const page = await openHub(chromium.browser, chromium.server, { answers }, { width: 1580, height: 980 });
     try {
       const boxes = await page.evaluate(() => {
         const box = (selector) => document.querySelector(selector).getBoundingClientRect().toJSON();
@@ -226,7 +217,7 @@ describe('empty states and states the pointer brings', () => {
   });
 
   test('a row shows its forget button only while hovered or focused', async () => {
-    const page = await openHub(browser, server, { answers: fullMachine }, { width: 1580, height: 980 });
+    const page = await openHub(chromium.browser, chromium.server, { answers: fullMachine }, { width: 1580, height: 980 });
     try {
       const opacity = () => page.evaluate(() => getComputedStyle(document.querySelector('.forget-recent')).opacity);
       assert.equal(await opacity(), '0');
@@ -245,7 +236,7 @@ describe('empty states and states the pointer brings', () => {
   });
 
   test('while the sidebar is dragged nothing is selectable and every element shows the resize cursor', async () => {
-    const page = await openHub(browser, server, { answers: fullMachine }, { width: 1580, height: 980 });
+    const page = await openHub(chromium.browser, chromium.server, { answers: fullMachine }, { width: 1580, height: 980 });
     try {
       const styles = () => page.evaluate(() => ['#search', '.brand', '.recent-row', '.new-button'].map((selector) => {
         const style = getComputedStyle(document.querySelector(selector));
