@@ -30,5 +30,5 @@ fi
 screenshot=${HUB_SCREENSHOT:-$demo/hub-demo.png}
 # xvfb-run's own search for a free display is not atomic; starting at a random number keeps two runs apart.
 xvfb-run -a -n $((100 + RANDOM % 900)) -s "-screen 0 1920x1080x24" \
-  env "${sandbox_environment[@]}" bash tools/demo/screenshot-hub.sh "$hub" "$screenshot"
+  env "${sandbox_environment[@]}" bash tools/screenshot-hub.sh "$hub" "$screenshot"
 echo "screenshot: $screenshot"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools/demo/screenshot-hub.sh HUB SCREENSHOT
+# tools/screenshot-hub.sh HUB SCREENSHOT
 #
 # Runs on an X display (a private Xvfb from run-demo.sh): starts the Hub with the environment it was given,
 # waits for its window and for the page to settle, saves a screenshot of the Hub's window and stops the Hub.
