@@ -55,7 +55,8 @@ configure_and_build() {
     cmake -S . -B "$folder" -DHUB_WERROR=ON "${options[@]}" >/dev/null && cmake --build "$folder" -j2 "${targets[@]}"
 }
 
-suite build configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The benchmark is built too (not run), so that a change cannot break it unnoticed.
+suite build configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WITH_BENCH=ON
 suite unit ctest --test-dir build --output-on-failure -L unit
 suite hub-invoke env HUB_BUILD_DIR=build node --test tests/cli/
 suite page-shell node --test src/shell/
