@@ -82,8 +82,8 @@ private:
 // anywhere; never an error.
 LogLines read_log_lines(const std::filesystem::path& file);
 
-// Reads logs through one window that is reused from log to log and call to call, so that a long history
-// needs neither memory of its size nor fresh pages on every read. Lines are split as read_log_lines splits
+// Reads logs through one window that is reused from log to log, so that a long history needs neither
+// memory of its size nor fresh pages for every log. Lines are split as read_log_lines splits
 // them, and each is followed by line_padding readable bytes. Unlike read_log_lines it cannot check the whole
 // file's encoding before the first line: a caller that must refuse a log holding an invalid UTF-8 sequence
 // checks each line the parser refused with is_utf8 (the parser itself refuses every line that is not).
