@@ -294,6 +294,19 @@ TEST(ParseRecentEntries, AgreeWithTheOneLineParseOnTrickyAndDamagedLines) {
     };
     tricky.insert(tricky.end(), shapes.begin(), shapes.end());
 
+    // Member names that start like a required one, or are exactly eight bytes long.
+    for (const char* name : {"apps", "ap", "titles", "pathpath", "opened12", "openedX", "a"}) {
+        tricky.push_back(R"({")" + std::string(name) + R"(":"x",)" + head.substr(1) + "}");
+    }
+    // Every string end on either side of the reader's 64-byte steps, and lines far longer than most.
+    for (std::size_t pad = 0; pad < 140; ++pad) {
+        tricky.push_back(R"({"app":"ivra","path":"/d/)" + std::string(pad, 'p') +
+                         R"(.uvir","title":"T","opened":"2025-03-09T14:05:07Z"})");
+    }
+    for (const std::size_t size : {1000, 1023, 1024, 1025, 5000}) {
+        tricky.push_back(R"({"app":"ivra","path":"/a","title":")" + std::string(size, 't') + R"(","opened":"t"})");
+    }
+
     // Random damage: bytes dropped, repeated or replaced by JSON's structural characters.
     std::mt19937 random(20261215);
     const std::string ordinary = head + R"(,"view":{"page":3,"zoom":1.25,"marks":[3,17]}})";

@@ -1,12 +1,17 @@
 #include "recent/line_scanner.hpp"
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
+#define HUB_SCANNER_SSE2 1
 #endif
 
 namespace hub::recent {
+
+static_assert(scanner_overread >= 64, "the quote map reads the line in whole 64-byte steps");
 
 namespace {
 
@@ -15,19 +20,99 @@ constexpr int deepest = 16;
 // Numbers with more digits than this are left to the full parser, which refuses some of them (integers
 // past 64 bits); shorter ones it always takes.
 constexpr int most_digits = 15;
+// Longer lines are left to the full parser: the quote map keeps one bit per byte of the line on the stack.
+constexpr std::size_t longest_line = 1024;
+
+// Where a line's quotes are, one bit per byte, found in one pass that also looks for backslashes and
+// control characters. A line holding either is declined: escapes need unescaping, and a raw control
+// character is either an error or white space other than a space, both rare enough for the full parser.
+// Without them every quote opens or closes a string, so a string ends at the next quote.
+class QuoteMap {
+public:
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+
+    // False when the line is declined.
+    bool build(std::string_view line) {
+        if (line.size() > longest_line) return false;
+        words_ = (line.size() + 63) / 64;
+        std::uint64_t specials = 0;
+        for (std::size_t word = 0; word < words_; ++word) {
+            auto [quotes, special] = masks_of(line.data() + 64 * word);
+            const std::size_t left = line.size() - 64 * word;
+            if (left < 64) {
+                // Bytes past the line's end are not the line's.
+                const std::uint64_t inside = (std::uint64_t{1} << left) - 1;
+                quotes &= inside;
+                special &= inside;
+            }
+            quotes_[word] = quotes;
+            specials |= special;
+        }
+        return specials == 0;
+    }
+
+    // The position of the first quote at or after `from`, or none.
+    std::size_t next(std::size_t from) const {
+        std::size_t word = from / 64;
+        if (word >= words_) return none;
+        std::uint64_t quotes = quotes_[word] & (~std::uint64_t{0} << (from % 64));
+        while (quotes == 0) {
+            if (++word == words_) return none;
+            quotes = quotes_[word];
+        }
+        return 64 * word + static_cast<std::size_t>(std::countr_zero(quotes));
+    }
+
+private:
+    struct Masks {
+        std::uint64_t quotes;
+        std::uint64_t special;  // backslashes and control characters
+    };
+
+    // The masks of the 64 bytes at `at`.
+    static Masks masks_of(const char* at) {
+        Masks masks{0, 0};
+#if defined(HUB_SCANNER_SSE2)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i last_control = _mm_set1_epi8(0x1F);
+        for (int part = 0; part < 4; ++part) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+            // A byte is at most 0x1F exactly when the larger of it and 0x1F is 0x1F.
+            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
+            const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), control);
+            const auto shift = 16 * part;
+            masks.quotes |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)))}
+                            << shift;
+            masks.special |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(special))} << shift;
+        }
+#else
+        for (int i = 0; i < 64; ++i) {
+            const auto byte = static_cast<unsigned char>(at[i]);
+            masks.quotes |= std::uint64_t{byte == '"'} << i;
+            masks.special |= std::uint64_t{byte == '\\' || byte < 0x20} << i;
+        }
+#endif
+        return masks;
+    }
+
+    std::uint64_t quotes_[longest_line / 64];
+    std::size_t words_ = 0;
+};
 
 class Scanner {
 public:
-    explicit Scanner(std::string_view line) : at_(line.data()), end_(line.data() + line.size()) {}
+    Scanner(std::string_view line, const QuoteMap& quotes) : line_(line.data()), size_(line.size()), quotes_(quotes) {}
 
+    // Spaces only: a line holding any other white space was declined.
     void skip_space() {
-        while (at_ < end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\r' || *at_ == '\n')) ++at_;
+        while (at_ < size_ && line_[at_] == ' ') ++at_;
     }
 
-    bool at_end() const { return at_ == end_; }
+    bool at_end() const { return at_ == size_; }
 
-    // The next byte, or 0 at the end (0 is never valid where a byte is expected).
-    char peek() const { return at_ < end_ ? *at_ : '\0'; }
+    // The next byte, or 0 at the end (the line holds no 0: it would have been declined).
+    char peek() const { return at_ < size_ ? line_[at_] : '\0'; }
 
     bool take(char expected) {
         if (peek() != expected) return false;
@@ -35,17 +120,17 @@ public:
         return true;
     }
 
-    // A string without escapes or control characters, the opening quote next.
+    // A string, the opening quote next.
     std::optional<std::string_view> plain_string() {
-        if (!take('"')) return std::nullopt;
-        const char* start = at_;
-        const char* special = find_special(start);
-        if (special >= end_ || *special != '"') return std::nullopt;
-        at_ = special + 1;
-        return std::string_view(start, static_cast<std::size_t>(special - start));
+        if (peek() != '"') return std::nullopt;
+        const std::size_t close = quotes_.next(at_ + 1);
+        if (close == QuoteMap::none) return std::nullopt;
+        const std::string_view text(line_ + at_ + 1, close - at_ - 1);
+        at_ = close + 1;
+        return text;
     }
 
-    // Any value that needs no unescaping or number conversion to be known valid.
+    // Any value that needs no number conversion to be known valid.
     bool skip_value(int depth) {
         switch (peek()) {
             case '"': return plain_string().has_value();
@@ -59,32 +144,8 @@ public:
     }
 
 private:
-    // The first quote, backslash or control character at or after `from`; at or past the end when none.
-    const char* find_special(const char* from) const {
-#if defined(__SSE2__)
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i last_control = _mm_set1_epi8(0x1F);
-        for (const char* at = from; at < end_; at += 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, last_control), last_control);
-            const __m128i special =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
-            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-            if (mask != 0) return at + __builtin_ctz(mask);
-        }
-        return end_;
-#else
-        const char* at = from;
-        while (at < end_ && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) ++at;
-        return at;
-#endif
-    }
-
     bool take_word(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) {
-            return false;
-        }
+        if (size_ - at_ < word.size() || std::string_view(line_ + at_, word.size()) != word) return false;
         at_ += word.size();
         return true;
     }
@@ -114,8 +175,7 @@ private:
         // What follows must end the number: an exponent, another digit after a leading 0, or a letter is
         // not for this reader.
         const char next = peek();
-        const bool ends = next == '\0' || next == ',' || next == '}' || next == ']' || next == ' ' || next == '\t' ||
-                          next == '\r' || next == '\n';
+        const bool ends = next == '\0' || next == ',' || next == '}' || next == ']' || next == ' ';
         return ends && digits <= most_digits;
     }
 
@@ -149,15 +209,16 @@ private:
         }
     }
 
-    const char* at_;
-    const char* end_;
+    const char* line_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+    const QuoteMap& quotes_;
 };
 
 template <std::size_t N>
-std::optional<std::array<std::string_view, N>> members_of_object(Scanner& scanner,
-                                                                 const std::array<std::string_view, N>& names) {
+std::optional<std::array<std::string_view, N>> members_of_object(Scanner& scanner, const MemberNames<N>& names) {
     std::array<std::string_view, N> texts;
-    std::array<bool, N> seen{};
+    unsigned seen = 0;
     scanner.take('{');
     scanner.skip_space();
     for (;;) {
@@ -166,26 +227,22 @@ std::optional<std::array<std::string_view, N>> members_of_object(Scanner& scanne
         scanner.skip_space();
         if (!scanner.take(':')) return std::nullopt;
         scanner.skip_space();
-        std::size_t named = N;
-        for (std::size_t i = 0; i < N; ++i) {
-            if (names[i] == *key) named = i;
-        }
+        const std::size_t named = names.find(*key);
         if (named == N) {
             if (!scanner.skip_value(1)) return std::nullopt;
         } else {
+            const unsigned bit = 1u << named;
             const auto text = scanner.plain_string();
-            if (seen[named] || !text) return std::nullopt;
+            if ((seen & bit) != 0 || !text) return std::nullopt;
             texts[named] = *text;
-            seen[named] = true;
+            seen |= bit;
         }
         scanner.skip_space();
         if (scanner.take('}')) break;
         if (!scanner.take(',')) return std::nullopt;
         scanner.skip_space();
     }
-    for (const bool present : seen) {
-        if (!present) return std::nullopt;
-    }
+    if (seen != (1u << N) - 1) return std::nullopt;
     return texts;
 }
 
@@ -205,8 +262,10 @@ std::optional<std::array<std::string_view, N>> members_of_array(Scanner& scanner
 }
 
 template <std::size_t N>
-std::optional<std::array<std::string_view, N>> scan(std::string_view line, const std::array<std::string_view, N>& names) {
-    Scanner scanner(line);
+std::optional<std::array<std::string_view, N>> scan(std::string_view line, const MemberNames<N>& names) {
+    QuoteMap quotes;
+    if (!quotes.build(line)) return std::nullopt;
+    Scanner scanner(line, quotes);
     scanner.skip_space();
     std::optional<std::array<std::string_view, N>> texts;
     if (scanner.peek() == '{') {
@@ -222,13 +281,11 @@ std::optional<std::array<std::string_view, N>> scan(std::string_view line, const
 
 }  // namespace
 
-std::optional<std::array<std::string_view, 4>> scan_members(std::string_view line,
-                                                           const std::array<std::string_view, 4>& names) {
+std::optional<std::array<std::string_view, 4>> scan_members(std::string_view line, const MemberNames<4>& names) {
     return scan(line, names);
 }
 
-std::optional<std::array<std::string_view, 2>> scan_members(std::string_view line,
-                                                           const std::array<std::string_view, 2>& names) {
+std::optional<std::array<std::string_view, 2>> scan_members(std::string_view line, const MemberNames<2>& names) {
     return scan(line, names);
 }
 

@@ -18,14 +18,15 @@ static_assert(line_padding >= scanner_overread, "the scanner reads this far past
 
 namespace {
 
-constexpr std::array<std::string_view, 4> recent_entry_members{"app", "path", "title", "opened"};
-constexpr std::array<std::string_view, 2> forget_entry_members{"path", "forget"};
+constexpr MemberNames<4> recent_entry_members({"app", "path", "title", "opened"});
+constexpr MemberNames<2> forget_entry_members({"path", "forget"});
 
 template <std::size_t N>
 using MemberTexts = std::array<std::string_view, N>;
 
 template <std::size_t N>
-std::optional<MemberTexts<N>> members_of_object(simdjson::dom::object object, const MemberTexts<N>& names) {
+std::optional<MemberTexts<N>> members_of_object(simdjson::dom::object object, const MemberNames<N>& members) {
+    const MemberTexts<N>& names = members.names();
     MemberTexts<N> texts;
     std::array<bool, N> seen{};
     for (const simdjson::dom::key_value_pair field : object) {
@@ -157,7 +158,7 @@ PaddedLine::PaddedLine(std::string_view line) : bytes_(line), size_(line.size())
 namespace {
 
 template <std::size_t N>
-std::optional<MemberTexts<N>> members_of_value(simdjson::dom::element value, const MemberTexts<N>& names) {
+std::optional<MemberTexts<N>> members_of_value(simdjson::dom::element value, const MemberNames<N>& names) {
     simdjson::dom::object object;
     if (value.get_object().get(object) == simdjson::SUCCESS) return members_of_object(object, names);
     simdjson::dom::array array;
@@ -178,7 +179,7 @@ struct LogLineParser::Impl {
     }
 
     template <std::size_t N>
-    std::optional<MemberTexts<N>> members(std::string_view line, const MemberTexts<N>& names) {
+    std::optional<MemberTexts<N>> members(std::string_view line, const MemberNames<N>& names) {
         const auto value = value_of(line);
         if (!value) return std::nullopt;
         return members_of_value(*value, names);
@@ -189,7 +190,7 @@ struct LogLineParser::Impl {
     // needs text known to be UTF-8: a block that is not goes wholly to the full parse, which refuses the
     // lines holding the bad bytes.
     template <std::size_t N, typename Use>
-    bool members_of_block(std::string_view block, const MemberTexts<N>& names, Use&& use) {
+    bool members_of_block(std::string_view block, const MemberNames<N>& names, Use&& use) {
         const bool utf8 = is_utf8(block);
         for (LogLines::iterator line(block), end; line != end; ++line) {
             std::optional<MemberTexts<N>> texts;

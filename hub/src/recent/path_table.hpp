@@ -44,27 +44,49 @@ private:
         std::uint32_t value = 0;  // 1 + the entry's index; 0 for a free slot
     };
 
-    // Eight bytes per step, then a final mix so that the low bits, which pick the slot, depend on all of
-    // them. Paths come from the person's own logs, so nothing here needs to resist chosen collisions.
+    // Sixteen bytes per step, each step one wide multiplication whose halves are folded together (the mixing
+    // step of wyhash), so that a path of a hundred bytes costs a handful of multiplications in one short
+    // chain. Paths come from the person's own logs, so nothing here needs to resist chosen collisions.
     static std::uint64_t hash_of(std::string_view path) {
-        constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15u;
-        std::uint64_t hash = path.size() * multiplier;
-        std::size_t at = 0;
-        for (; at + 8 <= path.size(); at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, path.data() + at, 8);
-            hash = (hash ^ word) * multiplier;
-            hash ^= hash >> 29;
+        constexpr std::uint64_t first_secret = 0xA0761D6478BD642Fu;
+        constexpr std::uint64_t second_secret = 0xE7037ED1A0B428DBu;
+        const char* const bytes = path.data();
+        const std::size_t size = path.size();
+        std::uint64_t seed = first_secret ^ size;
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        if (size > 16) {
+            std::size_t at = 0;
+            for (; size - at > 16; at += 16) {
+                seed = fold(read<std::uint64_t>(bytes + at) ^ second_secret, read<std::uint64_t>(bytes + at + 8) ^ seed);
+            }
+            a = read<std::uint64_t>(bytes + size - 16);
+            b = read<std::uint64_t>(bytes + size - 8);
+        } else if (size >= 8) {
+            a = read<std::uint64_t>(bytes);
+            b = read<std::uint64_t>(bytes + size - 8);
+        } else if (size >= 4) {
+            a = read<std::uint32_t>(bytes);
+            b = read<std::uint32_t>(bytes + size - 4);
+        } else if (size > 0) {
+            a = std::uint64_t{static_cast<unsigned char>(bytes[0])} << 16 |
+                std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 | static_cast<unsigned char>(bytes[size - 1]);
         }
-        if (at < path.size()) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, path.data() + at, path.size() - at);
-            hash = (hash ^ word) * multiplier;
-        }
-        hash ^= hash >> 33;
-        hash *= 0xFF51AFD7ED558CCDu;
-        hash ^= hash >> 33;
-        return hash;
+        return fold(second_secret ^ size, fold(a ^ second_secret, b ^ seed));
+    }
+
+    // The two halves of the 128-bit product, one exclusive-or of the other.
+    static std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
+        __extension__ using Wide = unsigned __int128;
+        const Wide product = static_cast<Wide>(a) * b;
+        return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    }
+
+    template <typename Word>
+    static std::uint64_t read(const char* at) {
+        Word word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
     }
 
     // The slot holding the path, or the free slot where it belongs.
