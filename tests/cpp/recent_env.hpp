@@ -6,7 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -50,7 +50,7 @@ protected:
     static std::string text(const std::filesystem::path& path) { return platform::path_to_utf8_lossy(path); }
 
     // Appends whole lines, each with its LF, to the named log in the recent folder.
-    void log(std::string_view file_name, std::initializer_list<std::string> lines) const {
+    void log(std::string_view file_name, const std::vector<std::string>& lines) const {
         std::filesystem::create_directories(recent());
         std::ofstream out(recent() / std::string(file_name), std::ios::binary | std::ios::app);
         for (const std::string& line : lines) out << line << '\n';

@@ -113,6 +113,35 @@ TEST_F(Recent, ALogWithABadByteLateInItCountsForNothingNotEvenItsPositions) {
     EXPECT_EQ(listed(), (Shown{"From Tabix @ tabix"}));
 }
 
+TEST_F(Recent, LargeHistoriesReadOnTwoThreadsMergeAsOnePassWould) {
+    install("ivra");
+    install("wendal");
+    // Past a megabyte of logs the first log and the rest are read on two threads: here Ivra's alone, then
+    // Wendal's.
+    const std::string filler = entry("ivra", "/nowhere/filler.uvir", std::string(1000, 'f'), "2020-01-01T00:00:00Z");
+    const auto log_with_filler = [&](const std::string& name, std::vector<std::string> lines) {
+        lines.insert(lines.begin(), 700, filler);
+        log(name, lines);
+    };
+    const std::string shared = document("shared.pdf");
+    const std::string letter = document("letter.uvir");
+    const std::string report = document("report.pdf");
+    log_with_filler("ivra.jsonl", {entry("ivra", shared, "Via Ivra", "2025-03-09T10:00:00Z"),
+                                   entry("ivra", letter, "Letter", "2025-03-09T12:00:00Z"),
+                                   entry("ivra", report, "Report via Ivra", "2025-03-09T14:00:00Z"),
+                                   entry("ivra", document("tie.uvir"), "Tie Ivra", "2025-03-09T09:00:00Z")});
+    log_with_filler("wendal.jsonl", {entry("wendal", shared, "Via Wendal", "2025-03-09T10:00:00Z"),
+                                     entry("wendal", letter, "Letter via Wendal", "2025-03-09T11:00:00Z"),
+                                     entry("wendal", report, "Report", "2025-03-09T13:00:00Z"),
+                                     entry("wendal", document("tie.pdf"), "Tie Wendal", "2025-03-09T09:00:00Z")});
+    // The later log wins equal instants and comes first among them; Ivra's later opening of a PDF hides it.
+    EXPECT_EQ(listed(), (Shown{"Letter @ ivra", "Via Wendal @ wendal", "Tie Wendal @ wendal", "Tie Ivra @ ivra"}));
+
+    // A bad byte in the log read on the second thread: that log counts for nothing.
+    std::ofstream(recent() / "wendal.jsonl", std::ios::binary | std::ios::app) << "\xFF\n";
+    EXPECT_EQ(listed(), (Shown{"Letter @ ivra", "Tie Ivra @ ivra"}));
+}
+
 TEST_F(Recent, ReadsLinesLongerThanTheReadingWindow) {
     install("qd");
     const std::string long_title(700'000, 'x');

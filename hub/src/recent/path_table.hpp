@@ -37,6 +37,7 @@ public:
 
     // Keys and values in the order they were added.
     const std::vector<std::pair<std::string_view, Value>>& entries() const { return values_; }
+    std::vector<std::pair<std::string_view, Value>>& entries() { return values_; }
 
 private:
     struct Slot {

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <bitset>
 #include <memory>
 #include <unordered_map>
@@ -225,15 +228,41 @@ private:
     std::vector<std::optional<platform::FileKind>> kinds_;
 };
 
-// One pass over the logs. Lines are parsed in place inside the reader's window; candidates and forget times
-// are keyed by copies of their path texts, made once per distinct path.
-class History {
-    // Keeps a path text that a table takes as a new key.
-    auto keep_text() {
-        return [this](std::string_view text) { return arena_.keep(text); };
+// The logs to read, and the ones found to count for nothing partway through.
+using RefusedLogs = std::bitset<application_logs.size()>;
+
+// One pass over a run of consecutive application logs. Lines are parsed in place inside the reader's
+// window; candidates are keyed by copies of their path texts, made once per distinct path. Reading
+// positions count from the run's first line.
+class LogRun {
+public:
+    // Reads the logs [first, last) in order, but the refused ones. Names the first log found to count for
+    // nothing after it contributed lines, if any; the run is then incomplete.
+    std::optional<std::size_t> read(const fs::path& folder, std::size_t first, std::size_t last,
+                                    const RefusedLogs& refused) {
+        for (std::size_t log = first; log < last; ++log) {
+            if (refused.test(log)) continue;
+            if (!read_application_log(folder / log_file_name(application_logs[log]), log)) return log;
+        }
+        return std::nullopt;
     }
 
-public:
+    const PathTable<Candidate>& candidates() const { return candidates_; }
+
+    // Takes over the candidates of the run that follows this one: its positions come after all of this
+    // run's, so on equal instants its line wins. Its path texts are borrowed: it must outlive this run's use.
+    void append(LogRun& later) {
+        const std::uint64_t offset = position_;
+        for (auto& [path, candidate] : later.candidates_.entries()) {
+            auto [mine, added] = candidates_.find_or_add(path, [](std::string_view kept) { return kept; });
+            if (!added && candidate.opened < mine.opened) continue;
+            mine = std::move(candidate);
+            mine.position += offset;
+        }
+        position_ += later.position_;
+    }
+
+private:
     // False when the log turned out to hold an invalid UTF-8 sequence, or could not be read to its end,
     // after some of its lines were taken: the whole log must then count for nothing.
     bool read_application_log(const fs::path& file, std::size_t log) {
@@ -252,18 +281,82 @@ public:
         return complete || position_ == first_position;
     }
 
-    void read_forget_log(const fs::path& file) {
-        for (const std::string_view line : read_log_lines(file)) {
-            const auto entry = parser_.parse_forget_entry(line);
-            if (!entry) continue;
-            const auto forget = parse_log_time(entry->forget);
-            if (!forget) continue;
-            auto [latest, added] = forgets_.find_or_add(entry->path, keep_text());
-            if (added || *forget > latest) latest = *forget;
-        }
+    void consider(const RecentEntry& entry, Instant opened, std::size_t log) {
+        auto [candidate, added] =
+            candidates_.find_or_add(entry.path, [this](std::string_view text) { return arena_.keep(text); });
+        // Positions only grow, so on equal instants this line is the one read later.
+        if (!added && opened < candidate.opened) return;
+        candidate.opened = opened;
+        candidate.position = position_;
+        candidate.log = log;
+        candidate.title.assign(entry.title);
     }
 
-    std::vector<RecentItem> qualified_items() {
+    LogReader reader_;
+    LogLineParser parser_;
+    TextArena arena_;
+    std::uint64_t position_ = 0;
+    PathTable<Candidate> candidates_;
+};
+
+// Below this many bytes of logs in all, a second thread costs more than it saves.
+constexpr std::uintmax_t parallel_reading_threshold = 1 << 20;
+
+// Where the logs split into two runs of about equal size, each read on a thread of its own: the first log
+// of the second run. application_logs.size() when one thread reads them all.
+std::size_t second_run_start(const fs::path& folder, const RefusedLogs& refused) {
+    if (std::thread::hardware_concurrency() < 2) return application_logs.size();
+    std::array<std::uintmax_t, application_logs.size()> sizes{};
+    std::uintmax_t total = 0;
+    for (std::size_t log = 0; log < application_logs.size(); ++log) {
+        if (refused.test(log)) continue;
+        std::error_code unknown;  // a log that cannot be sized is most likely missing: it weighs nothing
+        const std::uintmax_t size = fs::file_size(folder / log_file_name(application_logs[log]), unknown);
+        sizes[log] = unknown ? 0 : size;
+        total += sizes[log];
+    }
+    if (total < parallel_reading_threshold) return application_logs.size();
+    // The split that leaves the larger run smallest.
+    std::size_t best = 1;
+    std::uintmax_t best_larger = total;
+    std::uintmax_t before = 0;
+    for (std::size_t split = 1; split < application_logs.size(); ++split) {
+        before += sizes[split - 1];
+        const std::uintmax_t larger = std::max(before, total - before);
+        if (larger < best_larger) {
+            best = split;
+            best_larger = larger;
+        }
+    }
+    return best;
+}
+
+// Every application log but the refused ones, then the forget log.
+class History {
+public:
+    // Names the first log found to count for nothing after it contributed lines, if any; the list is then
+    // to be built again without it.
+    std::optional<std::size_t> read(const fs::path& folder, const RefusedLogs& refused) {
+        const std::size_t split = second_run_start(folder, refused);
+        std::optional<std::size_t> bad_log;
+        if (split == application_logs.size()) {
+            bad_log = first_.read(folder, 0, split, refused);
+        } else {
+            // The second run is read on another thread while this one reads the first.
+            auto second = std::async(std::launch::async, [&] {
+                return second_.read(folder, split, application_logs.size(), refused);
+            });
+            bad_log = first_.read(folder, 0, split, refused);
+            const auto second_bad_log = second.get();
+            if (!bad_log) bad_log = second_bad_log;
+            if (!bad_log) first_.append(second_);
+        }
+        if (bad_log) return bad_log;
+        read_forget_log(folder / forget_log_name);
+        return std::nullopt;
+    }
+
+    std::vector<RecentItem> qualified_items() const {
         InstalledApps installed;
         const std::vector<ListedCandidate> visible = visible_newest_first();
         const PathKinds kinds(visible);
@@ -277,14 +370,17 @@ public:
     }
 
 private:
-    void consider(const RecentEntry& entry, Instant opened, std::size_t log) {
-        auto [candidate, added] = candidates_.find_or_add(entry.path, keep_text());
-        // Positions only grow, so on equal instants this line is the one read later.
-        if (!added && opened < candidate.opened) return;
-        candidate.opened = opened;
-        candidate.position = position_;
-        candidate.log = log;
-        candidate.title.assign(entry.title);
+    void read_forget_log(const fs::path& file) {
+        LogLineParser parser;
+        for (const std::string_view line : read_log_lines(file)) {
+            const auto entry = parser.parse_forget_entry(line);
+            if (!entry) continue;
+            const auto forget = parse_log_time(entry->forget);
+            if (!forget) continue;
+            auto [latest, added] =
+                forgets_.find_or_add(entry->path, [this](std::string_view text) { return arena_.keep(text); });
+            if (added || *forget > latest) latest = *forget;
+        }
     }
 
     bool hidden(std::string_view path, const Candidate& candidate) const {
@@ -294,8 +390,8 @@ private:
 
     std::vector<ListedCandidate> visible_newest_first() const {
         std::vector<ListedCandidate> visible;
-        visible.reserve(candidates_.entries().size());
-        for (const auto& [path, candidate] : candidates_.entries()) {
+        visible.reserve(first_.candidates().entries().size());
+        for (const auto& [path, candidate] : first_.candidates().entries()) {
             if (!hidden(path, candidate)) visible.push_back({path, &candidate});
         }
         std::sort(visible.begin(), visible.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
@@ -321,27 +417,12 @@ private:
                           .opened_ms = listed.candidate->opened.milliseconds_since_epoch()};
     }
 
-    LogReader reader_;
-    LogLineParser parser_;
+    // first_ holds the merged candidates; some of its keys are path texts that second_ keeps.
+    LogRun first_;
+    LogRun second_;
     TextArena arena_;
-    std::uint64_t position_ = 0;
-    PathTable<Candidate> candidates_;
     PathTable<Instant> forgets_;
 };
-
-// The logs to read, and the ones found to count for nothing partway through.
-using RefusedLogs = std::bitset<application_logs.size()>;
-
-// Every application log but the refused ones, then the forget log. Names the first log found to count for
-// nothing after it contributed lines, if any; the list is then to be built again without it.
-std::optional<std::size_t> read_history(History& history, const fs::path& folder, const RefusedLogs& refused) {
-    for (std::size_t log = 0; log < application_logs.size(); ++log) {
-        if (refused.test(log)) continue;
-        if (!history.read_application_log(folder / log_file_name(application_logs[log]), log)) return log;
-    }
-    history.read_forget_log(folder / forget_log_name);
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -353,7 +434,7 @@ std::vector<RecentItem> recent_list() {
     RefusedLogs refused;
     for (;;) {
         History history;
-        const auto bad_log = read_history(history, *folder, refused);
+        const auto bad_log = history.read(*folder, refused);
         if (!bad_log) return history.qualified_items();
         refused.set(*bad_log);
     }
