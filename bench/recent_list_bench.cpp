@@ -1,6 +1,8 @@
 // How long the recent-documents list takes (recent_list) against what no reader can avoid: reading the logs
 // and splitting them into lines (read_and_split), and that plus parsing every line as JSON (simdjson_parse).
-// The list runs on the window's main thread, so its time is the window's responsiveness.
+// The list runs on the window's main thread, so its wall-clock time is the window's responsiveness: that is
+// the time compared. A large history is read on two threads, so the CPU time reported is the whole
+// process's, to show what the list costs in all.
 //
 // The two baselines read through one small window that stays in the processor's cache. read_whole_and_split
 // shows what reading each log whole into a new buffer costs instead: past glibc's mapping threshold
@@ -238,7 +240,9 @@ void register_benchmarks() {
             benchmark::RegisterBenchmark(name, function)
                 ->Args({static_cast<std::int64_t>(size.lines), static_cast<std::int64_t>(size.documents)})
                 ->ArgNames({"lines", "documents"})
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime()
+                ->UseRealTime();
         }
     }
 }

@@ -27,7 +27,7 @@ const toMs = { ns: 1e-6, us: 1e-3, ms: 1, s: 1e3 };
 const cpuMs = (run) => run.cpu_time * toMs[run.time_unit];
 const wallMs = (run) => run.real_time * toMs[run.time_unit];
 const count = (n) => n.toLocaleString('en-US');
-const ms = (run) => (run ? `${cpuMs(run).toFixed(1)} ms` : '-').padStart(11);
+const ms = (run) => (run ? `${wallMs(run).toFixed(1)} ms` : '-').padStart(11);
 const ratio = (x) => x.toFixed(2).padStart(8);
 
 const sizes = [...(runs.get(LIST)?.keys() ?? [])].sort((a, b) => a - b);
@@ -35,8 +35,8 @@ const repetitions = results.benchmarks.find((run) => run.aggregate_name === 'med
 
 console.log();
 console.log(
-  `Summary: ${repetitions ? `medians of ${repetitions} runs` : 'single runs'}, CPU time of the measuring thread` +
-    ' (other work on the machine weighs little)',
+  `Summary: ${repetitions ? `medians of ${repetitions} runs` : 'single runs'}, wall-clock time: how long the` +
+    ' window waits (the list reads large histories on two threads; the last column is its CPU time, all threads)',
 );
 if (sizes.length === 0) {
   console.log('  no recent_list results: nothing to compare');
@@ -44,16 +44,16 @@ if (sizes.length === 0) {
 }
 console.log(
   `  ${'history'.padEnd(34)}   (a) list  (b) split  (c) parse  (a)/(b)  (a)/(c)  (a) <= ${GOAL} x (c)` +
-    '  (a)/(c) by wall clock',
+    '  (a)/(c) by CPU time',
 );
 for (const lines of sizes) {
   const [a, b, c] = [find(LIST, lines), find(SPLIT, lines), find(PARSE, lines)];
   const history = `${count(lines)} lines, ${count(a.documents)} documents`.padEnd(34);
   let line = `  ${history} ${ms(a)}${ms(b)}${ms(c)}`;
-  if (b) line += ratio(cpuMs(a) / cpuMs(b));
+  if (b) line += ratio(wallMs(a) / wallMs(b));
   if (c) {
-    const aOverC = cpuMs(a) / cpuMs(c);
-    line += `${ratio(aOverC)}  ${(aOverC <= GOAL ? 'met' : 'MISSED').padEnd(17)}${ratio(wallMs(a) / wallMs(c))}`;
+    const aOverC = wallMs(a) / wallMs(c);
+    line += `${ratio(aOverC)}  ${(aOverC <= GOAL ? 'met' : 'MISSED').padEnd(17)}${ratio(cpuMs(a) / cpuMs(c))}`;
   }
   console.log(line);
 }
@@ -63,7 +63,7 @@ if (sizes.length >= 2) {
   const lineGrowth = large / small;
   const growth = (name) => {
     const [from, to] = [find(name, small), find(name, large)];
-    return from && to ? (cpuMs(to) / cpuMs(from) / lineGrowth).toFixed(2) : '-';
+    return from && to ? (wallMs(to) / wallMs(from) / lineGrowth).toFixed(2) : '-';
   };
   console.log(
     `  growth from ${count(small)} to ${count(large)} lines, time growth / line growth (1.0 = linear):` +
@@ -73,6 +73,6 @@ if (sizes.length >= 2) {
 
 const whole = sizes.filter((lines) => find(WHOLE, lines));
 if (whole.length > 0) {
-  const figures = whole.map((lines) => `${cpuMs(find(WHOLE, lines)).toFixed(1)} ms for ${count(lines)} lines`);
+  const figures = whole.map((lines) => `${wallMs(find(WHOLE, lines)).toFixed(1)} ms for ${count(lines)} lines`);
   console.log(`  (b) reading each log whole into a new buffer: ${figures.join(', ')}`);
 }

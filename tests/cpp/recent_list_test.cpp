@@ -242,6 +242,30 @@ TEST_F(Recent, ManyDocumentsInOneFolderAreCheckedAsOneByOne) {
                                                 "Plain", "Plain", "Plain"}));
 }
 
+TEST_F(Recent, ALongListIsCheckedWhole) {
+    install("qd");
+    // Enough documents that the checks are shared between two threads: 400 in 50 folders of 8 and 100 in
+    // folders of their own, newest first; every third one is gone.
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;
+    for (int k = 0; k < 500; ++k) {
+        const std::string folder = k < 400 ? "crowded" + std::to_string(k % 50) : "alone" + std::to_string(k);
+        const std::string path = document(folder + "/note" + std::to_string(k) + ".md");
+        if (k % 3 == 0) {
+            fs::remove(path);
+        } else if (expected.size() < 30) {
+            expected.push_back("Note " + std::to_string(k));
+        }
+        char opened[32];
+        std::snprintf(opened, sizeof opened, "2025-03-09T%02d:%02d:00Z", (500 - k) / 60, (500 - k) % 60);
+        lines.push_back(entry("qd", path, "Note " + std::to_string(k), opened));
+    }
+    log("qd.jsonl", lines);
+    std::vector<std::string> titles;
+    for (const RecentItem& item : recent_list()) titles.push_back(item.title);
+    EXPECT_EQ(titles, expected);
+}
+
 TEST_F(Recent, KeepsThirtyAndDocumentsThatVanishedTakeNoPlace) {
     install("qd");
     install("ivra");

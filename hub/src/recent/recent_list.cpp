@@ -171,20 +171,46 @@ public:
                 query(listed, i);
             }
         }
-        for (const auto& [folder, members] : by_folder) {
-            if (members.size() < folder_listing_threshold) {
-                for (std::size_t i : members) query(listed, i);
-            } else {
-                list_folder(listed, folder, members);
-            }
+        // Nearly all the time goes to waiting on system calls, so a long list is shared between two threads:
+        // each folder goes to the share with fewer calls so far. Each path is one share's alone.
+        std::array<std::vector<const FolderMembers*>, 2> shares;
+        std::array<std::size_t, 2> calls{};
+        for (const FolderMembers& folder : by_folder) {
+            const std::size_t share = calls[0] <= calls[1] ? 0 : 1;
+            shares[share].push_back(&folder);
+            calls[share] += folder.second.size() < folder_listing_threshold ? folder.second.size() : calls_per_listing;
         }
+        if (listed.size() < parallel_checking_threshold || std::thread::hardware_concurrency() < 2) {
+            check(listed, shares[0]);
+            check(listed, shares[1]);
+            return;
+        }
+        auto second = std::async(std::launch::async, [&] { check(listed, shares[1]); });
+        check(listed, shares[0]);
+        second.get();
     }
 
     std::optional<platform::FileKind> kind(std::size_t i) const { return kinds_[i]; }
 
 private:
+    using FolderMembers = std::pair<const std::string_view, std::vector<std::size_t>>;
+
     // Below this many candidates in one folder, querying each costs less than listing the folder.
     static constexpr std::size_t folder_listing_threshold = 8;
+    // Opening, reading (twice) and closing a folder, and the query that proves it can be searched.
+    static constexpr std::size_t calls_per_listing = 6;
+    // Below this many paths a second thread costs more than it saves.
+    static constexpr std::size_t parallel_checking_threshold = 256;
+
+    void check(const std::vector<ListedCandidate>& listed, const std::vector<const FolderMembers*>& folders) {
+        for (const FolderMembers* folder : folders) {
+            if (folder->second.size() < folder_listing_threshold) {
+                for (std::size_t i : folder->second) query(listed, i);
+            } else {
+                list_folder(listed, folder->first, folder->second);
+            }
+        }
+    }
 
     // The path's folder with its final separator, when the path ends in a plain name.
     static std::optional<std::string_view> folder_of(std::string_view path) {
