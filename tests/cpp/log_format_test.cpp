@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include <thread>
@@ -349,6 +350,46 @@ TEST(ParseRecentEntries, AgreeWithTheOneLineParseOnTrickyAndDamagedLines) {
     for (LogLines::iterator line(padded), end; line != end; ++line) ++lines;
     EXPECT_EQ(at, lines);
     EXPECT_GT(lines, run.size());  // one extra value holds a raw line break, which splits its line
+}
+
+// The lines LogReader gives for a range of the file.
+std::vector<std::string> lines_read(const fs::path& file, LogReader::LineRange range) {
+    LogReader reader;
+    std::vector<std::string> lines;
+    const bool complete = reader.for_each_block(
+        file,
+        [&](std::string_view block) {
+            for (LogLines::iterator line(block), end; line != end; ++line) lines.emplace_back(*line);
+            return true;
+        },
+        range);
+    EXPECT_TRUE(complete);
+    return lines;
+}
+
+TEST(LogReader, TwoRangesThatMeetAtAnyOffsetTakeEachLineOnce) {
+    test::TempDir dir;
+    // Empty lines, CR LF, a line longer than the reading window, enough lines for several windows, and a
+    // last line without LF.
+    std::string text = "one\n\ntwo\r\n" + std::string(300'000, 'x') + "\nthree\n";
+    for (int i = 0; i < 40'000; ++i) text += "line " + std::to_string(i) + "\n";
+    text += "last";
+    const fs::path file = dir.write_file("log.jsonl", text);
+    const std::vector<std::string> all = lines_read(file, {});
+    ASSERT_EQ(all.size(), 40'006u);
+    std::vector<std::uint64_t> cuts = {0, 1, 3, 4, 5, 6, 7, 300'009, 300'010, 300'011, 300'016, 300'017};
+    for (std::uint64_t window_edge : {262'144u, 524'288u, 786'432u}) {
+        for (std::uint64_t near = window_edge - 12; near < window_edge + 12; ++near) cuts.push_back(near);
+    }
+    for (std::uint64_t cut = 0; cut < text.size(); cut += 49'999) cuts.push_back(cut);
+    for (std::uint64_t back = 0; back < 6; ++back) cuts.push_back(text.size() - back);
+    cuts.push_back(text.size() + 100);
+    for (const std::uint64_t cut : cuts) {
+        std::vector<std::string> both = lines_read(file, {0, cut});
+        const std::vector<std::string> second = lines_read(file, {cut, std::numeric_limits<std::uint64_t>::max()});
+        both.insert(both.end(), second.begin(), second.end());
+        EXPECT_EQ(both, all) << "cut at " << cut;
+    }
 }
 
 TEST(AppendLogLine, WritesOneCompactLineWithMembersInTableOrder) {

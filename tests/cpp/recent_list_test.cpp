@@ -142,6 +142,29 @@ TEST_F(Recent, LargeHistoriesReadOnTwoThreadsMergeAsOnePassWould) {
     EXPECT_EQ(listed(), (Shown{"Letter @ ivra", "Tie Ivra @ ivra"}));
 }
 
+TEST_F(Recent, OneLargeLogIsReadInTwoHalvesThatMergeAsOnePassWould) {
+    install("qd");
+    const std::string filler = entry("qd", "/nowhere/filler.md", std::string(1000, 'f'), "2020-01-01T00:00:00Z");
+    const std::string notes = document("notes.md");
+    const auto history = [&](std::size_t bad_line_at) {
+        std::vector<std::string> lines = {entry("qd", notes, "Early", "2025-03-09T10:00:00Z"),
+                                          entry("qd", document("tie-early.md"), "Tie early", "2025-03-09T09:00:00Z")};
+        lines.insert(lines.end(), 1400, filler);
+        lines.push_back(entry("qd", notes, "Late", "2025-03-09T10:00:00Z"));
+        lines.push_back(entry("qd", document("tie-late.md"), "Tie late", "2025-03-09T09:00:00Z"));
+        if (bad_line_at < lines.size()) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(bad_line_at), "\xFF");
+        fs::remove(recent() / "qd.jsonl");
+        log("qd.jsonl", lines);
+    };
+    history(SIZE_MAX);
+    EXPECT_EQ(listed(), (Shown{"Late @ qd", "Tie late @ qd", "Tie early @ qd"}));
+    // A bad byte in either half: the whole log counts for nothing, also the lines of the other half.
+    for (const std::size_t bad_line_at : {2, 1403}) {
+        history(bad_line_at);
+        EXPECT_EQ(listed(), (Shown{})) << "bad line at " << bad_line_at;
+    }
+}
+
 TEST_F(Recent, ReadsLinesLongerThanTheReadingWindow) {
     install("qd");
     const std::string long_title(700'000, 'x');

@@ -108,7 +108,33 @@ LogReader::~LogReader() = default;
 void LogReader::begin_file() {
     pending_start_ = 0;
     pending_size_ = 0;
+    read_so_far_ = 0;
+    block_start_ = 0;
     at_end_ = false;
+}
+
+namespace {
+
+// The offset in the block of the first line that starts at `at` or later: lines start at the block's
+// beginning and after each LF.
+std::size_t first_line_start_from(std::string_view block, std::size_t at) {
+    if (at == 0) return 0;
+    if (at >= block.size()) return block.size();
+    if (block[at - 1] == '\n') return at;
+    const std::size_t newline = block.find('\n', at);
+    return newline == std::string_view::npos ? block.size() : newline + 1;
+}
+
+}  // namespace
+
+std::string_view LogReader::lines_in(std::string_view block, const LineRange& range) const {
+    const auto offset_in_block = [&](std::uint64_t offset) {
+        if (offset <= block_start_) return std::size_t{0};
+        return static_cast<std::size_t>(std::min<std::uint64_t>(offset - block_start_, block.size()));
+    };
+    const std::size_t start = first_line_start_from(block, offset_in_block(range.from));
+    const std::size_t end = first_line_start_from(block, offset_in_block(range.to));
+    return start < end ? block.substr(start, end - start) : std::string_view();
 }
 
 void LogReader::make_room(std::size_t size) {
@@ -131,7 +157,9 @@ std::optional<std::string_view> LogReader::next_block(platform::SequentialFile& 
         pending_start_ = 0;
         const auto got = file.read(bytes_.get() + pending_size_, reading_window);
         if (!got) return std::nullopt;
+        read_so_far_ += *got;
         const std::size_t size = pending_size_ + *got;
+        block_start_ = read_so_far_ - size;
         if (*got == 0) {
             // The last line, without LF, or nothing.
             at_end_ = true;

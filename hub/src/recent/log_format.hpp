@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,11 +96,18 @@ public:
     LogReader(const LogReader&) = delete;
     LogReader& operator=(const LogReader&) = delete;
 
-    // Calls `use` with each run of whole lines in file order (see LogLines for how a run splits into lines;
-    // a last line without LF comes at the end) until it answers false. True when the file was read to its
-    // end; false when it could not be opened or read, or `use` stopped it.
+    // The lines that start at a byte offset in [from, to): two readers that share a file at one offset
+    // take each of its lines exactly once.
+    struct LineRange {
+        std::uint64_t from = 0;
+        std::uint64_t to = std::numeric_limits<std::uint64_t>::max();
+    };
+
+    // Calls `use` with each run of whole lines of the range in file order (see LogLines for how a run splits
+    // into lines; a last line without LF comes at the end) until it answers false. True when the range was
+    // read to its end; false when the file could not be opened or read, or `use` stopped it.
     template <typename Use>
-    bool for_each_block(const std::filesystem::path& file, Use&& use) {
+    bool for_each_block(const std::filesystem::path& file, Use&& use, LineRange range = {}) {
         auto opened = platform::SequentialFile::open(file);
         if (!opened) return false;
         begin_file();
@@ -106,7 +115,10 @@ public:
             const auto block = next_block(*opened);
             if (!block) return false;
             if (block->empty()) return true;
-            if (!use(*block)) return false;
+            const std::string_view lines = lines_in(*block, range);
+            if (!lines.empty() && !use(lines)) return false;
+            // Lines after this block start at its end or later.
+            if (block_start_ + block->size() >= range.to) return true;
         }
     }
 
@@ -115,12 +127,16 @@ private:
     // The next run of whole lines (the last one without LF only at the file's end); empty at the end; nothing
     // on a read error.
     std::optional<std::string_view> next_block(platform::SequentialFile& file);
+    // The part of the block whose lines start in the range.
+    std::string_view lines_in(std::string_view block, const LineRange& range) const;
     void make_room(std::size_t size);
 
     std::unique_ptr<char[]> bytes_;
     std::size_t capacity_ = 0;      // not counting the padding
     std::size_t pending_start_ = 0;  // an unfinished line carried over to the next block
     std::size_t pending_size_ = 0;
+    std::uint64_t read_so_far_ = 0;  // bytes of the file read into the window
+    std::uint64_t block_start_ = 0;  // the file offset of the last block's first byte
     bool at_end_ = false;
 };
 

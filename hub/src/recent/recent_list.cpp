@@ -103,7 +103,7 @@ bool is_blank(std::string_view text) {
     return true;
 }
 
-// Copies of path texts that must outlive the parser's buffer, packed into large blocks.
+// Copies of path and title texts that must outlive the parser's buffer, packed into large blocks.
 class TextArena {
 public:
     std::string_view keep(std::string_view text) {
@@ -133,8 +133,8 @@ struct Candidate {
     Instant opened;
     std::uint64_t position = 0;  // the line's number, counted across all logs in reading order
     std::size_t log = 0;         // which application's log, as an index into application_logs
-    // Copied, because the line's bytes are gone once the reader moves on.
-    std::string title;
+    // Kept in the run's text arena, because the line's bytes are gone once the reader moves on.
+    std::string_view title;
 };
 
 struct ListedCandidate {
@@ -257,18 +257,26 @@ private:
 // The logs to read, and the ones found to count for nothing partway through.
 using RefusedLogs = std::bitset<application_logs.size()>;
 
-// One pass over a run of consecutive application logs. Lines are parsed in place inside the reader's
-// window; candidates are keyed by copies of their path texts, made once per distinct path. Reading
-// positions count from the run's first line.
+// A place in the application logs taken in reading order: a log, and a byte offset in it.
+struct LogPlace {
+    std::size_t log = 0;
+    std::uint64_t offset = 0;
+};
+
+// One pass over the lines between two places in the application logs. Lines are parsed in place inside the
+// reader's window; candidates are keyed by copies of their path texts, made once per distinct path.
+// Reading positions count from the run's first line.
 class LogRun {
 public:
-    // Reads the logs [first, last) in order, but the refused ones. Names the first log found to count for
-    // nothing after it contributed lines, if any; the run is then incomplete.
-    std::optional<std::size_t> read(const fs::path& folder, std::size_t first, std::size_t last,
-                                    const RefusedLogs& refused) {
-        for (std::size_t log = first; log < last; ++log) {
-            if (refused.test(log)) continue;
-            if (!read_application_log(folder / log_file_name(application_logs[log]), log)) return log;
+    // Reads the lines that start in [from, to), in order, but those of refused logs. Names the first log
+    // found to count for nothing after it contributed lines, if any; the run is then incomplete.
+    std::optional<std::size_t> read(const fs::path& folder, LogPlace from, LogPlace to, const RefusedLogs& refused) {
+        for (std::size_t log = from.log; log < application_logs.size() && log <= to.log; ++log) {
+            LogReader::LineRange lines;
+            if (log == from.log) lines.from = from.offset;
+            if (log == to.log) lines.to = to.offset;
+            if (refused.test(log) || lines.from >= lines.to) continue;
+            if (!read_application_log(folder / log_file_name(application_logs[log]), log, lines)) return log;
         }
         return std::nullopt;
     }
@@ -276,7 +284,7 @@ public:
     const PathTable<Candidate>& candidates() const { return candidates_; }
 
     // Takes over the candidates of the run that follows this one: its positions come after all of this
-    // run's, so on equal instants its line wins. Its path texts are borrowed: it must outlive this run's use.
+    // run's, so on equal instants its line wins. Its texts are borrowed: it must outlive this run's use.
     void append(LogRun& later) {
         const std::uint64_t offset = position_;
         for (auto& [path, candidate] : later.candidates_.entries()) {
@@ -291,7 +299,7 @@ public:
 private:
     // False when the log turned out to hold an invalid UTF-8 sequence, or could not be read to its end,
     // after some of its lines were taken: the whole log must then count for nothing.
-    bool read_application_log(const fs::path& file, std::size_t log) {
+    bool read_application_log(const fs::path& file, std::size_t log, const LogReader::LineRange& lines) {
         const std::string_view slug = application_logs[log];
         const std::uint64_t first_position = position_;
         const auto read_line = [&](std::string_view line, const std::optional<RecentEntry>& entry) {
@@ -303,7 +311,7 @@ private:
             return true;
         };
         const bool complete = reader_.for_each_block(
-            file, [&](std::string_view block) { return parser_.parse_recent_entries(block, read_line); });
+            file, [&](std::string_view block) { return parser_.parse_recent_entries(block, read_line); }, lines);
         return complete || position_ == first_position;
     }
 
@@ -315,7 +323,8 @@ private:
         candidate.opened = opened;
         candidate.position = position_;
         candidate.log = log;
-        candidate.title.assign(entry.title);
+        // A document's title seldom changes from one opening to the next: only a new one is kept.
+        if (added || candidate.title != entry.title) candidate.title = arena_.keep(entry.title);
     }
 
     LogReader reader_;
@@ -328,10 +337,10 @@ private:
 // Below this many bytes of logs in all, a second thread costs more than it saves.
 constexpr std::uintmax_t parallel_reading_threshold = 1 << 20;
 
-// Where the logs split into two runs of about equal size, each read on a thread of its own: the first log
-// of the second run. application_logs.size() when one thread reads them all.
-std::size_t second_run_start(const fs::path& folder, const RefusedLogs& refused) {
-    if (std::thread::hardware_concurrency() < 2) return application_logs.size();
+// The place that halves the logs' bytes, where a second thread starts reading while this one reads up to
+// it; nothing when one thread is to read them all.
+std::optional<LogPlace> halfway(const fs::path& folder, const RefusedLogs& refused) {
+    if (std::thread::hardware_concurrency() < 2) return std::nullopt;
     std::array<std::uintmax_t, application_logs.size()> sizes{};
     std::uintmax_t total = 0;
     for (std::size_t log = 0; log < application_logs.size(); ++log) {
@@ -341,20 +350,11 @@ std::size_t second_run_start(const fs::path& folder, const RefusedLogs& refused)
         sizes[log] = unknown ? 0 : size;
         total += sizes[log];
     }
-    if (total < parallel_reading_threshold) return application_logs.size();
-    // The split that leaves the larger run smallest.
-    std::size_t best = 1;
-    std::uintmax_t best_larger = total;
-    std::uintmax_t before = 0;
-    for (std::size_t split = 1; split < application_logs.size(); ++split) {
-        before += sizes[split - 1];
-        const std::uintmax_t larger = std::max(before, total - before);
-        if (larger < best_larger) {
-            best = split;
-            best_larger = larger;
-        }
-    }
-    return best;
+    if (total < parallel_reading_threshold) return std::nullopt;
+    std::uintmax_t left = total / 2;
+    std::size_t log = 0;
+    while (sizes[log] <= left) left -= sizes[log++];
+    return LogPlace{log, left};
 }
 
 // Every application log but the refused ones, then the forget log.
@@ -363,16 +363,16 @@ public:
     // Names the first log found to count for nothing after it contributed lines, if any; the list is then
     // to be built again without it.
     std::optional<std::size_t> read(const fs::path& folder, const RefusedLogs& refused) {
-        const std::size_t split = second_run_start(folder, refused);
+        const LogPlace start{};
+        const LogPlace end{application_logs.size(), 0};
+        const auto half = halfway(folder, refused);
         std::optional<std::size_t> bad_log;
-        if (split == application_logs.size()) {
-            bad_log = first_.read(folder, 0, split, refused);
+        if (!half) {
+            bad_log = first_.read(folder, start, end, refused);
         } else {
-            // The second run is read on another thread while this one reads the first.
-            auto second = std::async(std::launch::async, [&] {
-                return second_.read(folder, split, application_logs.size(), refused);
-            });
-            bad_log = first_.read(folder, 0, split, refused);
+            // The second half is read on another thread while this one reads the first.
+            auto second = std::async(std::launch::async, [&] { return second_.read(folder, *half, end, refused); });
+            bad_log = first_.read(folder, start, *half, refused);
             const auto second_bad_log = second.get();
             if (!bad_log) bad_log = second_bad_log;
             if (!bad_log) first_.append(second_);
@@ -438,12 +438,12 @@ private:
 
     static RecentItem item_of(const ListedCandidate& listed) {
         return RecentItem{.app = std::string(application_logs[listed.candidate->log]),
-                          .title = listed.candidate->title,
+                          .title = std::string(listed.candidate->title),
                           .path = std::string(listed.path),
                           .opened_ms = listed.candidate->opened.milliseconds_since_epoch()};
     }
 
-    // first_ holds the merged candidates; some of its keys are path texts that second_ keeps.
+    // first_ holds the merged candidates; some of their texts are kept by second_.
     LogRun first_;
     LogRun second_;
     TextArena arena_;
