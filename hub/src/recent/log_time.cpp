@@ -101,14 +101,13 @@ std::optional<Instant> parse_log_time(std::string_view text) {
     if (at < text.size() && text[at] == '.') {
         ++at;
         const std::size_t first_digit = at;
-        std::uint32_t scale = nanoseconds_per_second;
         for (; at < text.size() && is_digit(text[at]); ++at) {
-            if (scale > 1) {
-                scale /= 10;
-                nanoseconds += static_cast<std::uint32_t>(text[at] - '0') * scale;
-            }
+            if (at - first_digit < 9) nanoseconds = nanoseconds * 10 + static_cast<std::uint32_t>(text[at] - '0');
         }
-        if (at == first_digit) return std::nullopt;
+        const std::size_t digits = at - first_digit;
+        if (digits == 0) return std::nullopt;
+        constexpr std::uint32_t scale_for_digits[] = {1, 100'000'000, 10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 10};
+        if (digits < 9) nanoseconds *= scale_for_digits[digits];
     }
     const auto offset = offset_at(text, at);
     if (!offset) return std::nullopt;

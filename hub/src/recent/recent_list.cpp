@@ -140,7 +140,16 @@ struct Candidate {
 struct ListedCandidate {
     std::string_view path;
     const Candidate* candidate;
+    // The candidate's order, copied so that sorting a long list reads no memory besides the list.
+    Instant opened;
+    std::uint64_t position;
 };
+
+// Whether the machine runs two threads at once. Asked once: the answer costs system calls.
+bool two_threads_help() {
+    static const bool help = std::thread::hardware_concurrency() >= 2;
+    return help;
+}
 
 // Whether each application is installed, looked up at most once per list.
 class InstalledApps {
@@ -180,7 +189,7 @@ public:
             shares[share].push_back(&folder);
             calls[share] += folder.second.size() < folder_listing_threshold ? folder.second.size() : calls_per_listing;
         }
-        if (listed.size() < parallel_checking_threshold || std::thread::hardware_concurrency() < 2) {
+        if (listed.size() < parallel_checking_threshold || !two_threads_help()) {
             check(listed, shares[0]);
             check(listed, shares[1]);
             return;
@@ -340,7 +349,7 @@ constexpr std::uintmax_t parallel_reading_threshold = 1 << 20;
 // The place that halves the logs' bytes, where a second thread starts reading while this one reads up to
 // it; nothing when one thread is to read them all.
 std::optional<LogPlace> halfway(const fs::path& folder, const RefusedLogs& refused) {
-    if (std::thread::hardware_concurrency() < 2) return std::nullopt;
+    if (!two_threads_help()) return std::nullopt;
     std::array<std::uintmax_t, application_logs.size()> sizes{};
     std::uintmax_t total = 0;
     for (std::size_t log = 0; log < application_logs.size(); ++log) {
@@ -418,11 +427,11 @@ private:
         std::vector<ListedCandidate> visible;
         visible.reserve(first_.candidates().entries().size());
         for (const auto& [path, candidate] : first_.candidates().entries()) {
-            if (!hidden(path, candidate)) visible.push_back({path, &candidate});
+            if (!hidden(path, candidate)) visible.push_back({path, &candidate, candidate.opened, candidate.position});
         }
         std::sort(visible.begin(), visible.end(), [](const ListedCandidate& a, const ListedCandidate& b) {
-            if (a.candidate->opened != b.candidate->opened) return a.candidate->opened > b.candidate->opened;
-            return a.candidate->position > b.candidate->position;
+            if (a.opened != b.opened) return a.opened > b.opened;
+            return a.position > b.position;
         });
         return visible;
     }
