@@ -151,6 +151,22 @@ bool two_threads_help() {
     return help;
 }
 
+// Runs `there` on a second thread while `here` runs on this one, and returns when both are done. When no
+// thread can be started, both run here, one after the other: the work is the same, only slower.
+template <typename There, typename Here>
+void side_by_side(There&& there, Here&& here) {
+    std::future<void> second;
+    try {
+        second = std::async(std::launch::async, [&there] { there(); });
+    } catch (const std::system_error&) {
+        there();
+        here();
+        return;
+    }
+    here();
+    second.get();
+}
+
 // Whether each application is installed, looked up at most once per list.
 class InstalledApps {
 public:
@@ -194,9 +210,7 @@ public:
             check(listed, shares[1]);
             return;
         }
-        auto second = std::async(std::launch::async, [&] { check(listed, shares[1]); });
-        check(listed, shares[0]);
-        second.get();
+        side_by_side([&] { check(listed, shares[1]); }, [&] { check(listed, shares[0]); });
     }
 
     std::optional<platform::FileKind> kind(std::size_t i) const { return kinds_[i]; }
@@ -379,10 +393,9 @@ public:
         if (!half) {
             bad_log = first_.read(folder, start, end, refused);
         } else {
-            // The second half is read on another thread while this one reads the first.
-            auto second = std::async(std::launch::async, [&] { return second_.read(folder, *half, end, refused); });
-            bad_log = first_.read(folder, start, *half, refused);
-            const auto second_bad_log = second.get();
+            std::optional<std::size_t> second_bad_log;
+            side_by_side([&] { second_bad_log = second_.read(folder, *half, end, refused); },
+                         [&] { bad_log = first_.read(folder, start, *half, refused); });
             if (!bad_log) bad_log = second_bad_log;
             if (!bad_log) first_.append(second_);
         }
