@@ -32,12 +32,13 @@ private:
 // appended after its size was taken is left for the next read. Nothing when it cannot be opened or read.
 std::optional<PaddedBytes> read_whole_file(const std::filesystem::path& file, std::size_t spare_bytes);
 
-// A file read from the start in pieces, as far as its size when it was opened: what is appended meanwhile is
-// left for the next reader, as with read_whole_file. Others may keep writing and even delete it.
+// A file read in pieces from a given byte on, as far as its size when it was opened: what is appended
+// meanwhile is left for the next reader, as with read_whole_file. Others may keep writing and even delete it.
 class SequentialFile {
 public:
-    // Nothing when it cannot be opened for reading.
-    static std::optional<SequentialFile> open(const std::filesystem::path& file);
+    // Reading starts at byte `from` (past the end: there is nothing to read). Nothing when it cannot be
+    // opened for reading.
+    static std::optional<SequentialFile> open(const std::filesystem::path& file, std::uint64_t from = 0);
 
     SequentialFile(SequentialFile&& other) noexcept;
     SequentialFile& operator=(SequentialFile&& other) noexcept;

@@ -105,11 +105,11 @@ constexpr std::size_t reading_window = 256 * 1024;
 LogReader::LogReader() = default;
 LogReader::~LogReader() = default;
 
-void LogReader::begin_file() {
+void LogReader::begin_file(std::uint64_t start) {
     pending_start_ = 0;
     pending_size_ = 0;
-    read_so_far_ = 0;
-    block_start_ = 0;
+    read_so_far_ = start;
+    block_start_ = start;
     at_end_ = false;
 }
 

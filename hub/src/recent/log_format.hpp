@@ -108,9 +108,11 @@ public:
     // read to its end; false when the file could not be opened or read, or `use` stopped it.
     template <typename Use>
     bool for_each_block(const std::filesystem::path& file, Use&& use, LineRange range = {}) {
-        auto opened = platform::SequentialFile::open(file);
+        // From the byte before the range: whether that byte is an LF tells whether a line starts at `from`.
+        const std::uint64_t start = range.from > 0 ? range.from - 1 : 0;
+        auto opened = platform::SequentialFile::open(file, start);
         if (!opened) return false;
-        begin_file();
+        begin_file(start);
         for (;;) {
             const auto block = next_block(*opened);
             if (!block) return false;
@@ -123,7 +125,8 @@ public:
     }
 
 private:
-    void begin_file();
+    // Reading starts at that byte of the file, as if a line started there.
+    void begin_file(std::uint64_t start);
     // The next run of whole lines (the last one without LF only at the file's end); empty at the end; nothing
     // on a read error.
     std::optional<std::string_view> next_block(platform::SequentialFile& file);
@@ -135,7 +138,7 @@ private:
     std::size_t capacity_ = 0;      // not counting the padding
     std::size_t pending_start_ = 0;  // an unfinished line carried over to the next block
     std::size_t pending_size_ = 0;
-    std::uint64_t read_so_far_ = 0;  // bytes of the file read into the window
+    std::uint64_t read_so_far_ = 0;  // the file offset just past the bytes read into the window
     std::uint64_t block_start_ = 0;  // the file offset of the last block's first byte
     bool at_end_ = false;
 };

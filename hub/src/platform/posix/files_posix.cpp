@@ -143,15 +143,17 @@ std::optional<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spa
     return PaddedBytes(std::move(storage), read);
 }
 
-std::optional<SequentialFile> SequentialFile::open(const fs::path& file) {
+std::optional<SequentialFile> SequentialFile::open(const fs::path& file, std::uint64_t from) {
     const int fd = open_retrying(file.c_str(), O_RDONLY);
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size < 0) {
+    const bool sized = ::fstat(fd, &info) == 0 && info.st_size >= 0;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (!sized || (from > 0 && from < size && ::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0)) {
         ::close(fd);
         return std::nullopt;
     }
-    return SequentialFile(fd, static_cast<std::uint64_t>(info.st_size));
+    return SequentialFile(fd, from < size ? size - from : 0);
 }
 
 SequentialFile::SequentialFile(SequentialFile&& other) noexcept : handle_(other.handle_), left_(other.left_) {

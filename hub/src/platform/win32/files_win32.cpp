@@ -93,16 +93,20 @@ std::optional<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spa
     return PaddedBytes(std::move(storage), read);
 }
 
-std::optional<SequentialFile> SequentialFile::open(const fs::path& file) {
+std::optional<SequentialFile> SequentialFile::open(const fs::path& file, std::uint64_t from) {
     HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, share_everything, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     LARGE_INTEGER length{};
-    if (!GetFileSizeEx(handle, &length) || length.QuadPart < 0) {
+    const bool sized = GetFileSizeEx(handle, &length) && length.QuadPart >= 0;
+    const auto size = static_cast<std::uint64_t>(length.QuadPart);
+    LARGE_INTEGER start{};
+    start.QuadPart = static_cast<LONGLONG>(from);
+    if (!sized || (from > 0 && from < size && !SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))) {
         CloseHandle(handle);
         return std::nullopt;
     }
-    return SequentialFile(reinterpret_cast<std::intptr_t>(handle), static_cast<std::uint64_t>(length.QuadPart));
+    return SequentialFile(reinterpret_cast<std::intptr_t>(handle), from < size ? size - from : 0);
 }
 
 SequentialFile::SequentialFile(SequentialFile&& other) noexcept : handle_(other.handle_), left_(other.left_) {
