@@ -9,6 +9,7 @@
 #include <thread>
 #include <bitset>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -131,7 +132,7 @@ private:
 // The line that currently represents one document.
 struct Candidate {
     Instant opened;
-    std::uint64_t position = 0;  // the line's number, counted across all logs in reading order
+    std::uint64_t position = 0;  // where the line was read: later lines in reading order have greater ones
     std::size_t log = 0;         // which application's log, as an index into application_logs
     // Kept in the run's text arena, because the line's bytes are gone once the reader moves on.
     std::string_view title;
@@ -280,71 +281,65 @@ private:
 // The logs to read, and the ones found to count for nothing partway through.
 using RefusedLogs = std::bitset<application_logs.size()>;
 
-// A place in the application logs taken in reading order: a log, and a byte offset in it.
-struct LogPlace {
+// A piece of one application log: the lines that start in a range of its bytes.
+struct LogPiece {
     std::size_t log = 0;
-    std::uint64_t offset = 0;
+    LogReader::LineRange lines;
 };
 
-// One pass over the lines between two places in the application logs. Lines are parsed in place inside the
-// reader's window; candidates are keyed by copies of their path texts, made once per distinct path.
-// Reading positions count from the run's first line.
+// Reading positions: the piece's index in reading order in the high bits, the line's number in the piece
+// below. They order lines as counting every line of the logs in reading order would.
+constexpr int piece_index_shift = 40;
+
+// One thread's reading: pieces of the logs, in any order, each line parsed in place inside the reader's
+// window. Candidates are keyed by copies of their path texts, made once per distinct path.
 class LogRun {
 public:
-    // Reads the lines that start in [from, to), in order, but those of refused logs. Names the first log
-    // found to count for nothing after it contributed lines, if any; the run is then incomplete.
-    std::optional<std::size_t> read(const fs::path& folder, LogPlace from, LogPlace to, const RefusedLogs& refused) {
-        for (std::size_t log = from.log; log < application_logs.size() && log <= to.log; ++log) {
-            LogReader::LineRange lines;
-            if (log == from.log) lines.from = from.offset;
-            if (log == to.log) lines.to = to.offset;
-            if (refused.test(log) || lines.from >= lines.to) continue;
-            if (!read_application_log(folder / log_file_name(application_logs[log]), log, lines)) return log;
-        }
-        return std::nullopt;
+    // Reads the piece that comes at `index` in reading order. False when its log turned out to hold an
+    // invalid UTF-8 sequence, or could not be read to its end, after some of its lines were taken: the whole
+    // log must then count for nothing.
+    bool read(const fs::path& folder, const LogPiece& piece, std::size_t index) {
+        const std::size_t log = piece.log;
+        const std::string_view slug = application_logs[log];
+        const std::uint64_t first_position = std::uint64_t{index} << piece_index_shift;
+        std::uint64_t position = first_position;
+        const auto read_line = [&](std::string_view line, const std::optional<RecentEntry>& entry) {
+            ++position;
+            // The parser refuses every line that is not UTF-8; only a refused line needs the check.
+            if (!entry) return is_utf8(line);
+            const auto opened = parse_log_time(entry->opened);
+            if (opened && entry->app == slug) consider(*entry, *opened, position, log);
+            return true;
+        };
+        const bool complete = reader_.for_each_block(
+            folder / log_file_name(slug),
+            [&](std::string_view block) { return parser_.parse_recent_entries(block, read_line); }, piece.lines);
+        return complete || position == first_position;
     }
 
     const PathTable<Candidate>& candidates() const { return candidates_; }
 
-    // Takes over the candidates of the run that follows this one: its positions come after all of this
-    // run's, so on equal instants its line wins. Its texts are borrowed: it must outlive this run's use.
-    void append(LogRun& later) {
-        const std::uint64_t offset = position_;
-        for (auto& [path, candidate] : later.candidates_.entries()) {
+    // Takes over another run's candidates, as if one run had read the pieces of both. Its texts are
+    // borrowed: it must outlive this run's use.
+    void absorb(LogRun& other) {
+        for (auto& [path, candidate] : other.candidates_.entries()) {
             auto [mine, added] = candidates_.find_or_add(path, [](std::string_view kept) { return kept; });
-            if (!added && candidate.opened < mine.opened) continue;
-            mine = std::move(candidate);
-            mine.position += offset;
+            if (added || replaces(candidate.opened, candidate.position, mine)) mine = std::move(candidate);
         }
-        position_ += later.position_;
     }
 
 private:
-    // False when the log turned out to hold an invalid UTF-8 sequence, or could not be read to its end,
-    // after some of its lines were taken: the whole log must then count for nothing.
-    bool read_application_log(const fs::path& file, std::size_t log, const LogReader::LineRange& lines) {
-        const std::string_view slug = application_logs[log];
-        const std::uint64_t first_position = position_;
-        const auto read_line = [&](std::string_view line, const std::optional<RecentEntry>& entry) {
-            ++position_;
-            // The parser refuses every line that is not UTF-8; only a refused line needs the check.
-            if (!entry) return is_utf8(line);
-            const auto opened = parse_log_time(entry->opened);
-            if (opened && entry->app == slug) consider(*entry, *opened, log);
-            return true;
-        };
-        const bool complete = reader_.for_each_block(
-            file, [&](std::string_view block) { return parser_.parse_recent_entries(block, read_line); }, lines);
-        return complete || position_ == first_position;
+    // Whether a line replaces the candidate: it was opened later, or at the same instant and read later.
+    static bool replaces(Instant opened, std::uint64_t position, const Candidate& candidate) {
+        return opened > candidate.opened || (opened == candidate.opened && position > candidate.position);
     }
 
-    void consider(const RecentEntry& entry, Instant opened, std::size_t log) {
+    void consider(const RecentEntry& entry, Instant opened, std::uint64_t position, std::size_t log) {
         auto [candidate, added] =
             candidates_.find_or_add(entry.path, [this](std::string_view text) { return arena_.keep(text); });
-        // Positions only grow, so on equal instants this line is the one read later.
-        if (!added && opened < candidate.opened) return;
+        if (!added && !replaces(opened, position, candidate)) return;
         candidate.opened = opened;
-        candidate.position = position_;
+        candidate.position = position;
         candidate.log = log;
         // A document's title seldom changes from one opening to the next: only a new one is kept.
         if (added || candidate.title != entry.title) candidate.title = arena_.keep(entry.title);
@@ -353,17 +348,23 @@ private:
     LogReader reader_;
     LogLineParser parser_;
     TextArena arena_;
-    std::uint64_t position_ = 0;
     PathTable<Candidate> candidates_;
+};
+
+// What to read, and whether on two threads.
+struct ReadingPlan {
+    std::vector<LogPiece> pieces;  // in reading order
+    bool two_threads = false;
 };
 
 // Below this many bytes of logs in all, a second thread costs more than it saves.
 constexpr std::uintmax_t parallel_reading_threshold = 1 << 20;
+// A large history is cut into about this many pieces, which two threads take in turn: lines cost more in
+// some logs than in others, and small pieces keep either thread from waiting long for the other at the end.
+constexpr std::uintmax_t pieces_per_history = 32;
 
-// The place that halves the logs' bytes, where a second thread starts reading while this one reads up to
-// it; nothing when one thread is to read them all.
-std::optional<LogPlace> halfway(const fs::path& folder, const RefusedLogs& refused) {
-    if (!two_threads_help()) return std::nullopt;
+// Each log but the refused ones as one piece; in a large history, pieces of about equal size.
+ReadingPlan plan_reading(const fs::path& folder, const RefusedLogs& refused) {
     std::array<std::uintmax_t, application_logs.size()> sizes{};
     std::uintmax_t total = 0;
     for (std::size_t log = 0; log < application_logs.size(); ++log) {
@@ -373,31 +374,74 @@ std::optional<LogPlace> halfway(const fs::path& folder, const RefusedLogs& refus
         sizes[log] = unknown ? 0 : size;
         total += sizes[log];
     }
-    if (total < parallel_reading_threshold) return std::nullopt;
-    std::uintmax_t left = total / 2;
-    std::size_t log = 0;
-    while (sizes[log] <= left) left -= sizes[log++];
-    return LogPlace{log, left};
+    ReadingPlan plan;
+    plan.two_threads = total >= parallel_reading_threshold && two_threads_help();
+    const std::uintmax_t piece_size = plan.two_threads ? total / pieces_per_history : total + 1;
+    for (std::size_t log = 0; log < application_logs.size(); ++log) {
+        if (refused.test(log)) continue;
+        // The last piece of a log reaches to its end, wherever that is by the time it is read.
+        std::uint64_t from = 0;
+        for (; sizes[log] - from > piece_size; from += piece_size) plan.pieces.push_back({log, {from, from + piece_size}});
+        plan.pieces.push_back({log, {from, LogReader::LineRange{}.to}});
+    }
+    return plan;
 }
+
+// The pieces of a reading plan not taken yet. Two threads take them from opposite ends, so that each reads
+// mostly logs of its own (fewer documents in its table, and in the merge) and both finish at about the
+// same time, however the cost of lines varies from log to log.
+class PieceQueue {
+public:
+    enum class End { front, back };
+
+    explicit PieceQueue(std::size_t size) : back_(size) {}
+
+    // The index of the next piece from that end; nothing when none is left.
+    std::optional<std::size_t> take(End end) {
+        const std::lock_guard lock(mutex_);
+        if (front_ == back_) return std::nullopt;
+        return end == End::front ? front_++ : --back_;
+    }
+
+    // Nothing more is taken.
+    void close() {
+        const std::lock_guard lock(mutex_);
+        front_ = back_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::size_t front_ = 0;
+    std::size_t back_;
+};
 
 // Every application log but the refused ones, then the forget log.
 class History {
 public:
-    // Names the first log found to count for nothing after it contributed lines, if any; the list is then
-    // to be built again without it.
+    // Names a log found to count for nothing after it contributed lines, if any; the list is then to be
+    // built again without it.
     std::optional<std::size_t> read(const fs::path& folder, const RefusedLogs& refused) {
-        const LogPlace start{};
-        const LogPlace end{application_logs.size(), 0};
-        const auto half = halfway(folder, refused);
+        const ReadingPlan plan = plan_reading(folder, refused);
+        PieceQueue queue(plan.pieces.size());
+        // Takes pieces from one end of the queue until none is left or a log must be refused.
+        const auto read_pieces = [&](LogRun& run, PieceQueue::End end) -> std::optional<std::size_t> {
+            while (const auto index = queue.take(end)) {
+                if (!run.read(folder, plan.pieces[*index], *index)) {
+                    queue.close();
+                    return plan.pieces[*index].log;
+                }
+            }
+            return std::nullopt;
+        };
         std::optional<std::size_t> bad_log;
-        if (!half) {
-            bad_log = first_.read(folder, start, end, refused);
-        } else {
+        if (plan.two_threads) {
             std::optional<std::size_t> second_bad_log;
-            side_by_side([&] { second_bad_log = second_.read(folder, *half, end, refused); },
-                         [&] { bad_log = first_.read(folder, start, *half, refused); });
+            side_by_side([&] { second_bad_log = read_pieces(second_, PieceQueue::End::back); },
+                         [&] { bad_log = read_pieces(first_, PieceQueue::End::front); });
             if (!bad_log) bad_log = second_bad_log;
-            if (!bad_log) first_.append(second_);
+            if (!bad_log) first_.absorb(second_);
+        } else {
+            bad_log = read_pieces(first_, PieceQueue::End::front);
         }
         if (bad_log) return bad_log;
         read_forget_log(folder / forget_log_name);
