@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "apps/catalogue.hpp"
 #include "core/json.hpp"

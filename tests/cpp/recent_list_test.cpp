@@ -101,7 +101,8 @@ TEST_F(Recent, ALogWithABadByteLateInItCountsForNothingNotEvenItsPositions) {
     // in several pieces.
     const std::string early = entry("ivra", document("early.uvir"), "Early", "2025-03-09T10:00:00Z");
     const std::string padding(300'000, ' ');
-    log("ivra.jsonl", {early, padding + early, "{\"app\":\"ivra\",\"path\":\"x\",\"title\":\"\xC3\x28\",\"opened\":\"t\"}"});
+    log("ivra.jsonl",
+        {early, padding + early, "{\"app\":\"ivra\",\"path\":\"x\",\"title\":\"\xC3\x28\",\"opened\":\"t\"}"});
     // On equal instants the line read later wins; with the bad log refused, nothing is read after Tabix's.
     const std::string shared = document("shared.uvtb");
     log("tabix.jsonl", {entry("tabix", shared, "From Tabix", "2025-03-09T09:00:00Z")});
@@ -254,15 +255,16 @@ TEST_F(Recent, ManyDocumentsInOneFolderAreCheckedAsOneByOne) {
     add("rufto", docs + "/linked.uvrf", "Link to a folder");
     add("rufto", document("loose.uvrf"), "Rufto file");
     std::vector<std::string> ivra_lines, rufto_lines;
-    for (const std::string& line : lines) (line.find(R"("app":"rufto")") != std::string::npos ? rufto_lines : ivra_lines).push_back(line);
+    for (const std::string& line : lines)
+        (line.find(R"("app":"rufto")") != std::string::npos ? rufto_lines : ivra_lines).push_back(line);
     for (const std::string& line : ivra_lines) log("ivra.jsonl", {line});
     for (const std::string& line : rufto_lines) log("rufto.jsonl", {line});
 
     std::vector<std::string> titles;
     for (const RecentItem& item : recent_list()) titles.push_back(item.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"Link to a folder", "Double separator", "Dot folder", "Folder",
-                                                "Link to a file", "Plain", "Plain", "Plain", "Plain", "Plain",
-                                                "Plain", "Plain", "Plain"}));
+                                                "Link to a file", "Plain", "Plain", "Plain", "Plain", "Plain", "Plain",
+                                                "Plain", "Plain"}));
 }
 
 TEST_F(Recent, ALongListIsCheckedWhole) {

@@ -133,13 +133,20 @@ public:
     // Any value that needs no number conversion to be known valid.
     bool skip_value(int depth) {
         switch (peek()) {
-            case '"': return plain_string().has_value();
-            case '{': return depth < deepest && skip_object(depth + 1);
-            case '[': return depth < deepest && skip_array(depth + 1);
-            case 't': return take_word("true");
-            case 'f': return take_word("false");
-            case 'n': return take_word("null");
-            default: return skip_number();
+            case '"':
+                return plain_string().has_value();
+            case '{':
+                return depth < deepest && skip_object(depth + 1);
+            case '[':
+                return depth < deepest && skip_array(depth + 1);
+            case 't':
+                return take_word("true");
+            case 'f':
+                return take_word("false");
+            case 'n':
+                return take_word("null");
+            default:
+                return skip_number();
         }
     }
 

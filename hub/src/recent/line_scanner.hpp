@@ -51,7 +51,8 @@ private:
         __builtin_memcpy(&word, key.data(), 8);
         if (key.size() == 8) return word;
         const std::uint64_t kept = (std::uint64_t{1} << (8 * key.size())) - 1;
-        return std::endian::native == std::endian::little ? word & kept : word & ~(~std::uint64_t{0} >> (8 * key.size()));
+        return std::endian::native == std::endian::little ? word & kept
+                                                          : word & ~(~std::uint64_t{0} >> (8 * key.size()));
     }
 
     std::array<std::string_view, N> names_;

@@ -150,7 +150,8 @@ std::optional<std::string_view> LogReader::next_block(platform::SequentialFile& 
     if (at_end_) return std::string_view();
     for (;;) {
         // The unfinished line moves to the front and the window fills up behind it.
-        if (capacity_ < pending_size_ + reading_window) make_room(std::max(2 * capacity_, pending_size_ + reading_window));
+        if (capacity_ < pending_size_ + reading_window)
+            make_room(std::max(2 * capacity_, pending_size_ + reading_window));
         if (pending_size_ > 0 && pending_start_ > 0) {
             std::memmove(bytes_.get(), bytes_.get() + pending_start_, pending_size_);
         }
@@ -240,14 +241,12 @@ std::optional<RecentEntry> LogLineParser::parse_recent_entry(std::string_view li
 }
 
 bool LogLineParser::parse_recent_entries(std::string_view block, const RecentEntryUse& use) {
-    return impl_->members_of_block(block, recent_entry_members,
-                                   [&](std::string_view line, const std::optional<MemberTexts<4>>& texts) {
-                                       if (!texts) return use(line, std::nullopt);
-                                       return use(line, RecentEntry{.app = (*texts)[0],
-                                                                    .path = (*texts)[1],
-                                                                    .title = (*texts)[2],
-                                                                    .opened = (*texts)[3]});
-                                   });
+    return impl_->members_of_block(
+        block, recent_entry_members, [&](std::string_view line, const std::optional<MemberTexts<4>>& texts) {
+            if (!texts) return use(line, std::nullopt);
+            return use(line, RecentEntry{
+                                 .app = (*texts)[0], .path = (*texts)[1], .title = (*texts)[2], .opened = (*texts)[3]});
+        });
 }
 
 std::optional<ForgetEntry> LogLineParser::parse_forget_entry(std::string_view line) {

@@ -135,7 +135,7 @@ private:
     void make_room(std::size_t size);
 
     std::unique_ptr<char[]> bytes_;
-    std::size_t capacity_ = 0;      // not counting the padding
+    std::size_t capacity_ = 0;       // not counting the padding
     std::size_t pending_start_ = 0;  // an unfinished line carried over to the next block
     std::size_t pending_size_ = 0;
     std::uint64_t read_so_far_ = 0;  // the file offset just past the bytes read into the window

@@ -106,14 +106,16 @@ std::optional<Instant> parse_log_time(std::string_view text) {
         }
         const std::size_t digits = at - first_digit;
         if (digits == 0) return std::nullopt;
-        constexpr std::uint32_t scale_for_digits[] = {1, 100'000'000, 10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 10};
+        constexpr std::uint32_t scale_for_digits[] = {1,      100'000'000, 10'000'000, 1'000'000, 100'000,
+                                                      10'000, 1'000,       100,        10};
         if (digits < 9) nanoseconds *= scale_for_digits[digits];
     }
     const auto offset = offset_at(text, at);
     if (!offset) return std::nullopt;
 
     const bool leap_second = second == 60;
-    const std::int64_t of_day = std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + (leap_second ? 59 : second) - *offset;
+    const std::int64_t of_day =
+        std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + (leap_second ? 59 : second) - *offset;
     const std::int64_t seconds = days_since_epoch(year, month, day) * seconds_per_day + of_day;
     return Instant{seconds, nanoseconds + (leap_second ? nanoseconds_per_second : 0)};
 }

@@ -59,7 +59,8 @@ private:
         if (size > 16) {
             std::size_t at = 0;
             for (; size - at > 16; at += 16) {
-                seed = fold(read<std::uint64_t>(bytes + at) ^ second_secret, read<std::uint64_t>(bytes + at + 8) ^ seed);
+                seed =
+                    fold(read<std::uint64_t>(bytes + at) ^ second_secret, read<std::uint64_t>(bytes + at + 8) ^ seed);
             }
             a = read<std::uint64_t>(bytes + size - 16);
             b = read<std::uint64_t>(bytes + size - 8);
@@ -71,7 +72,8 @@ private:
             b = read<std::uint32_t>(bytes + size - 4);
         } else if (size > 0) {
             a = std::uint64_t{static_cast<unsigned char>(bytes[0])} << 16 |
-                std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 | static_cast<unsigned char>(bytes[size - 1]);
+                std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
+                static_cast<unsigned char>(bytes[size - 1]);
         }
         return fold(second_secret ^ size, fold(a ^ second_secret, b ^ seed));
     }

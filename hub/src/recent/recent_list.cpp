@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <system_error>
-#include <thread>
-#include <bitset>
+#include <limits>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <span>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "apps/catalogue.hpp"
@@ -188,23 +189,15 @@ private:
 class PathKinds {
 public:
     explicit PathKinds(const std::vector<ListedCandidate>& listed) : kinds_(listed.size()) {
-        std::unordered_map<std::string_view, std::vector<std::size_t>> by_folder;
-        for (std::size_t i = 0; i < listed.size(); ++i) {
-            const auto folder = folder_of(listed[i].path);
-            if (folder) {
-                by_folder[*folder].push_back(i);
-            } else {
-                query(listed, i);
-            }
-        }
+        const std::vector<FolderGroup> groups = group_by_folder(listed);
         // Nearly all the time goes to waiting on system calls, so a long list is shared between two threads:
         // each folder goes to the share with fewer calls so far. Each path is one share's alone.
-        std::array<std::vector<const FolderMembers*>, 2> shares;
+        std::array<std::vector<const FolderGroup*>, 2> shares;
         std::array<std::size_t, 2> calls{};
-        for (const FolderMembers& folder : by_folder) {
+        for (const FolderGroup& group : groups) {
             const std::size_t share = calls[0] <= calls[1] ? 0 : 1;
-            shares[share].push_back(&folder);
-            calls[share] += folder.second.size() < folder_listing_threshold ? folder.second.size() : calls_per_listing;
+            shares[share].push_back(&group);
+            calls[share] += group.members.size() < folder_listing_threshold ? group.members.size() : calls_per_listing;
         }
         if (listed.size() < parallel_checking_threshold || !two_threads_help()) {
             check(listed, shares[0]);
@@ -217,7 +210,11 @@ public:
     std::optional<platform::FileKind> kind(std::size_t i) const { return kinds_[i]; }
 
 private:
-    using FolderMembers = std::pair<const std::string_view, std::vector<std::size_t>>;
+    // The candidates of one folder (indices into the list, in list order), viewing group_members_.
+    struct FolderGroup {
+        std::string_view folder;
+        std::span<const std::size_t> members;
+    };
 
     // Below this many candidates in one folder, querying each costs less than listing the folder.
     static constexpr std::size_t folder_listing_threshold = 8;
@@ -226,12 +223,54 @@ private:
     // Below this many paths a second thread costs more than it saves.
     static constexpr std::size_t parallel_checking_threshold = 256;
 
-    void check(const std::vector<ListedCandidate>& listed, const std::vector<const FolderMembers*>& folders) {
-        for (const FolderMembers* folder : folders) {
-            if (folder->second.size() < folder_listing_threshold) {
-                for (std::size_t i : folder->second) query(listed, i);
+    // The folders in the order they first appear, each with its candidates. A path without a folder (a root,
+    // a name ending in "." or "..") is queried at once.
+    std::vector<FolderGroup> group_by_folder(const std::vector<ListedCandidate>& listed) {
+        constexpr std::uint32_t no_folder = std::numeric_limits<std::uint32_t>::max();
+        PathTable<std::uint32_t> numbers;
+        std::vector<std::string_view> folders;
+        std::vector<std::uint32_t> folder_numbers(listed.size(), no_folder);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const auto folder = folder_of(listed[i].path);
+            if (!folder) {
+                query(listed, i);
+                continue;
+            }
+            // The folder texts are parts of the candidates' paths, which outlive this table.
+            auto [number, added] = numbers.find_or_add(*folder, [](std::string_view text) { return text; });
+            if (added) {
+                number = static_cast<std::uint32_t>(folders.size());
+                folders.push_back(*folder);
+            }
+            folder_numbers[i] = number;
+        }
+        // Each folder's members together in one array: count, then place.
+        std::vector<std::size_t> starts(folders.size() + 1, 0);
+        for (const std::uint32_t number : folder_numbers) {
+            if (number != no_folder) ++starts[number + 1];
+        }
+        for (std::size_t f = 0; f < folders.size(); ++f) starts[f + 1] += starts[f];
+        group_members_.resize(starts.back());
+        std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            if (folder_numbers[i] != no_folder) group_members_[next[folder_numbers[i]]++] = i;
+        }
+        std::vector<FolderGroup> groups;
+        groups.reserve(folders.size());
+        for (std::size_t f = 0; f < folders.size(); ++f) {
+            groups.push_back(
+                {folders[f],
+                 std::span<const std::size_t>(group_members_).subspan(starts[f], starts[f + 1] - starts[f])});
+        }
+        return groups;
+    }
+
+    void check(const std::vector<ListedCandidate>& listed, const std::vector<const FolderGroup*>& groups) {
+        for (const FolderGroup* group : groups) {
+            if (group->members.size() < folder_listing_threshold) {
+                for (std::size_t i : group->members) query(listed, i);
             } else {
-                list_folder(listed, folder->first, folder->second);
+                list_folder(listed, *group);
             }
         }
     }
@@ -249,33 +288,43 @@ private:
         kinds_[i] = platform::file_kind(platform::path_from_utf8(listed[i].path));
     }
 
-    void list_folder(const std::vector<ListedCandidate>& listed, std::string_view folder,
-                     const std::vector<std::size_t>& members) {
-        auto member = members.begin();
-        for (; member != members.end(); ++member) {
+    void list_folder(const std::vector<ListedCandidate>& listed, const FolderGroup& group) {
+        auto member = group.members.begin();
+        for (; member != group.members.end(); ++member) {
             query(listed, *member);
             if (kinds_[*member]) break;
         }
-        if (member == members.end()) return;
-        std::unordered_map<std::string_view, std::size_t> wanted;
-        for (++member; member != members.end(); ++member) {
-            wanted.emplace(listed[*member].path.substr(folder.size()), *member);
+        if (member == group.members.end()) return;
+        // The other members by name, sorted for lookup; a member's index becomes `done` once it is known.
+        constexpr std::size_t done = std::numeric_limits<std::size_t>::max();
+        std::vector<std::pair<std::string_view, std::size_t>> wanted;
+        for (++member; member != group.members.end(); ++member) {
+            wanted.emplace_back(listed[*member].path.substr(group.folder.size()), *member);
         }
-        platform::visit_folder(platform::path_from_utf8(folder), [&](std::string_view name, platform::ListedKind kind) {
-            const auto found = wanted.find(name);
-            if (found == wanted.end()) return true;
-            if (kind) {
-                kinds_[found->second] = kind;
-            } else {
-                query(listed, found->second);
-            }
-            wanted.erase(found);
-            return !wanted.empty();
-        });
-        for (const auto& [name, i] : wanted) query(listed, i);
+        std::sort(wanted.begin(), wanted.end());
+        std::size_t left = wanted.size();
+        if (left == 0) return;
+        platform::visit_folder(
+            platform::path_from_utf8(group.folder), [&](std::string_view name, platform::ListedKind kind) {
+                const auto found =
+                    std::lower_bound(wanted.begin(), wanted.end(), name,
+                                     [](const auto& entry, std::string_view key) { return entry.first < key; });
+                if (found == wanted.end() || found->first != name || found->second == done) return true;
+                if (kind) {
+                    kinds_[found->second] = kind;
+                } else {
+                    query(listed, found->second);
+                }
+                found->second = done;
+                return --left > 0;
+            });
+        for (const auto& [name, i] : wanted) {
+            if (i != done) query(listed, i);
+        }
     }
 
     std::vector<std::optional<platform::FileKind>> kinds_;
+    std::vector<std::size_t> group_members_;
 };
 
 // The logs to read, and the ones found to count for nothing partway through.
@@ -381,7 +430,8 @@ ReadingPlan plan_reading(const fs::path& folder, const RefusedLogs& refused) {
         if (refused.test(log)) continue;
         // The last piece of a log reaches to its end, wherever that is by the time it is read.
         std::uint64_t from = 0;
-        for (; sizes[log] - from > piece_size; from += piece_size) plan.pieces.push_back({log, {from, from + piece_size}});
+        for (; sizes[log] - from > piece_size; from += piece_size)
+            plan.pieces.push_back({log, {from, from + piece_size}});
         plan.pieces.push_back({log, {from, LogReader::LineRange{}.to}});
     }
     return plan;
