@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -228,12 +229,39 @@ void parse_lines_with_simdjson(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(parse_every_line(history.logs, reader, parser));
 }
 
+// (a) and (c) one right after the other (in turn which goes first), each iteration: the counter
+// "list/parse" is the median of the iterations' ratios of their wall-clock times. A machine whose speed
+// drifts, as shared ones do, moves both times of a pair alike, so this ratio holds steadier than the ratio
+// of separately taken medians.
+void list_against_parse(benchmark::State& state) {
+    const History& history = use_history(state);
+    LineReader reader;
+    simdjson::dom::parser parser;
+    const auto time_of = [](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto list = [] { benchmark::DoNotOptimize(hub::recent::recent_list().data()); };
+    const auto parse = [&] { benchmark::DoNotOptimize(parse_every_line(history.logs, reader, parser)); };
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const bool list_first = ratios.size() % 2 == 0;
+        const double first = list_first ? time_of(list) : time_of(parse);
+        const double second = list_first ? time_of(parse) : time_of(list);
+        ratios.push_back(list_first ? first / second : second / first);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["list/parse"] = ratios[ratios.size() / 2];
+}
+
 void register_benchmarks() {
     const std::pair<const char*, void (*)(benchmark::State&)> measured[] = {
         {"recent_list", recent_list},
         {"read_and_split", read_and_split_lines},
         {"simdjson_parse", parse_lines_with_simdjson},
         {"read_whole_and_split", read_whole_logs_and_split_lines},
+        {"list_against_parse", list_against_parse},
     };
     for (const HistorySize& size : sizes) {
         for (const auto& [name, function] : measured) {

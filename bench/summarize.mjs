@@ -7,6 +7,7 @@ const LIST = 'recent_list';
 const SPLIT = 'read_and_split';
 const PARSE = 'simdjson_parse';
 const WHOLE = 'read_whole_and_split';
+const PAIRED = 'list_against_parse';
 const GOAL = 1.5; // the list may take at most this many times the parsing baseline
 
 const results = JSON.parse(readFileSync(process.argv[2], 'utf8'));
@@ -43,20 +44,28 @@ if (sizes.length === 0) {
   process.exit(0);
 }
 console.log(
-  `  ${'history'.padEnd(34)}   (a) list  (b) split  (c) parse  (a)/(b)  (a)/(c)  (a) <= ${GOAL} x (c)` +
+  `  ${'history'.padEnd(34)}   (a) list  (b) split  (c) parse  (a)/(b)  (a)/(c)  paired  (a) <= ${GOAL} x (c)` +
     '  (a)/(c) by CPU time',
 );
 for (const lines of sizes) {
   const [a, b, c] = [find(LIST, lines), find(SPLIT, lines), find(PARSE, lines)];
+  const paired = find(PAIRED, lines)?.['list/parse'];
   const history = `${count(lines)} lines, ${count(a.documents)} documents`.padEnd(34);
   let line = `  ${history} ${ms(a)}${ms(b)}${ms(c)}`;
   if (b) line += ratio(wallMs(a) / wallMs(b));
   if (c) {
     const aOverC = wallMs(a) / wallMs(c);
-    line += `${ratio(aOverC)}  ${(aOverC <= GOAL ? 'met' : 'MISSED').padEnd(17)}${ratio(cpuMs(a) / cpuMs(c))}`;
+    // The paired ratio is the steadier figure when it was measured.
+    const judged = paired ?? aOverC;
+    line += `${ratio(aOverC)}${paired ? ratio(paired) : '       -'}  ${(judged <= GOAL ? 'met' : 'MISSED').padEnd(17)}`;
+    line += ratio(cpuMs(a) / cpuMs(c));
   }
   console.log(line);
 }
+console.log(
+  '  paired: the median ratio of (a) and (c) timed one right after the other, which a drifting machine' +
+    ' moves alike',
+);
 
 if (sizes.length >= 2) {
   const [small, large] = [sizes[0], sizes[sizes.length - 1]];

@@ -18,6 +18,6 @@ cmake --build "$build" -j2 --target hub-recent-bench
 
 results=$build/recent-bench.json
 "$build/bench/hub-recent-bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true \
+    --benchmark_display_aggregates_only=true \
     --benchmark_out="$results" --benchmark_out_format=json "$@"
 node bench/summarize.mjs "$results"
