@@ -500,11 +500,17 @@ public:
 
     std::vector<RecentItem> qualified_items() const {
         InstalledApps installed;
-        const std::vector<ListedCandidate> visible = visible_newest_first();
+        std::vector<ListedCandidate> visible = visible_newest_first();
+        // The checks go in order: a document of an application that is not installed is left out before its
+        // path is looked at.
+        std::erase_if(visible, [&](const ListedCandidate& listed) { return !app_installed(listed, installed); });
         const PathKinds kinds(visible);
         std::vector<RecentItem> items;
         for (std::size_t i = 0; i < visible.size(); ++i) {
-            if (!qualifies(visible[i], kinds.kind(i), installed)) continue;
+            const auto kind = kinds.kind(i);
+            if (!kind || !document_type_ok_for(application_logs[visible[i].candidate->log], visible[i].path, *kind)) {
+                continue;
+            }
             // Every candidate is checked; only the first ones are kept.
             if (items.size() < recent_limit) items.push_back(item_of(visible[i]));
         }
@@ -543,13 +549,11 @@ private:
         return visible;
     }
 
-    static bool qualifies(const ListedCandidate& listed, std::optional<platform::FileKind> kind,
-                          InstalledApps& installed) {
-        const std::string_view slug = application_logs[listed.candidate->log];
-        const apps::CatalogueEntry* app = apps::find_app(slug);
-        // The opening time was checked when the line was read.
-        if (app == nullptr || !installed.installed(listed.candidate->log, *app)) return false;
-        return kind && document_type_ok_for(slug, listed.path, *kind);
+    // Whether the candidate's application is in the catalogue and installed. (Its opening time was checked
+    // when the line was read.)
+    static bool app_installed(const ListedCandidate& listed, InstalledApps& installed) {
+        const apps::CatalogueEntry* app = apps::find_app(application_logs[listed.candidate->log]);
+        return app != nullptr && installed.installed(listed.candidate->log, *app);
     }
 
     static RecentItem item_of(const ListedCandidate& listed) {
