@@ -190,8 +190,8 @@ class PathKinds {
 public:
     explicit PathKinds(const std::vector<ListedCandidate>& listed) : kinds_(listed.size()) {
         const std::vector<FolderGroup> groups = group_by_folder(listed);
-        // Nearly all the time goes to waiting on system calls, so a long list is shared between two threads:
-        // each folder goes to the share with fewer calls so far. Each path is one share's alone.
+        // Nearly all the time goes to system calls, so a long list is shared between two threads: each folder
+        // goes to the share with fewer calls so far. Each path is one share's alone.
         std::array<std::vector<const FolderGroup*>, 2> shares;
         std::array<std::size_t, 2> calls{};
         for (const FolderGroup& group : groups) {
@@ -408,8 +408,8 @@ struct ReadingPlan {
 
 // Below this many bytes of logs in all, a second thread costs more than it saves.
 constexpr std::uintmax_t parallel_reading_threshold = 1 << 20;
-// A large history is cut into about this many pieces, which two threads take in turn: lines cost more in
-// some logs than in others, and small pieces keep either thread from waiting long for the other at the end.
+// A large history is cut into about this many pieces, which two threads take from opposite ends: lines cost
+// more in some logs than in others, and small pieces keep either thread from waiting long for the other.
 constexpr std::uintmax_t pieces_per_history = 32;
 
 // Each log but the refused ones as one piece; in a large history, pieces of about equal size.
