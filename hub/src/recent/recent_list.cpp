@@ -416,7 +416,8 @@ constexpr std::uintmax_t pieces_per_history = 32;
 ReadingPlan plan_reading(const fs::path& folder, const RefusedLogs& refused) {
     std::array<std::uintmax_t, application_logs.size()> sizes{};
     std::uintmax_t total = 0;
-    for (std::size_t log = 0; log < application_logs.size(); ++log) {
+    // Without a second thread every log is read whole, whatever its size: no need to ask.
+    for (std::size_t log = 0; log < application_logs.size() && two_threads_help(); ++log) {
         if (refused.test(log)) continue;
         std::error_code unknown;  // a log that cannot be sized is most likely missing: it weighs nothing
         const std::uintmax_t size = fs::file_size(folder / log_file_name(application_logs[log]), unknown);
@@ -424,7 +425,7 @@ ReadingPlan plan_reading(const fs::path& folder, const RefusedLogs& refused) {
         total += sizes[log];
     }
     ReadingPlan plan;
-    plan.two_threads = total >= parallel_reading_threshold && two_threads_help();
+    plan.two_threads = total >= parallel_reading_threshold;
     const std::uintmax_t piece_size = plan.two_threads ? total / pieces_per_history : total + 1;
     for (std::size_t log = 0; log < application_logs.size(); ++log) {
         if (refused.test(log)) continue;
