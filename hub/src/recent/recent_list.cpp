@@ -218,7 +218,8 @@ private:
 
     // Below this many candidates in one folder, querying each costs less than listing the folder.
     static constexpr std::size_t folder_listing_threshold = 8;
-    // Opening, reading (twice) and closing a folder, and the query that proves it can be searched.
+    // Opening a folder (and the size query the C library makes of it), reading it twice and closing it, and
+    // the query that proves it can be searched.
     static constexpr std::size_t calls_per_listing = 6;
     // Below this many paths a second thread costs more than it saves.
     static constexpr std::size_t parallel_checking_threshold = 256;
