@@ -17,9 +17,6 @@ Result<void> check_site(std::string_view url, std::string_view site_host);
 // Fails with "Only a secure web address can be opened" or "Could not open the browser: <system text>".
 Result<void> open_web_address(std::string_view url);
 
-// Unicode white space removed from both ends.
-std::string_view trim_unicode_space(std::string_view text);
-
 // open_in_browser
 void register_commands(bridge::CommandTable& table);
 
