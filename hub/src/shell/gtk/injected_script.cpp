@@ -1,5 +1,7 @@
 #include "shell/gtk/injected_script.hpp"
 
+#include <string>
+
 #include "shell/gtk/embedded_origin.hpp"
 
 namespace hub::shell {
@@ -11,6 +13,9 @@ namespace {
 // global is neither writable nor configurable.
 constexpr const char* page_api_source = R"js((() => {
   'use strict';
+  // Put before every message: the bridge answers no message without it, and only this script, which
+  // runs in the top frame alone, knows it. Other frames of the page reach the channel but not the key.
+  const topFrameKey = '@TOP_FRAME_KEY@';
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.ulvanor;
   if (!channel || 'UlvanorHost' in window) return;
@@ -48,7 +53,7 @@ constexpr const char* page_api_source = R"js((() => {
         reject(errorText(error));
         return;
       }
-      apply(then, apply(postMessage, channel, [message]), [
+      apply(then, apply(postMessage, channel, [topFrameKey + message]), [
         (text) => {
           let answer;
           try {
@@ -149,12 +154,16 @@ constexpr const char* page_api_source = R"js((() => {
 
 }  // namespace
 
-void install_page_api(WebKitUserContentManager* content) {
+void install_page_api(WebKitUserContentManager* content, std::string_view top_frame_key) {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge_channel, nullptr);
+
+    std::string source = page_api_source;
+    constexpr std::string_view key_placeholder = "@TOP_FRAME_KEY@";
+    source.replace(source.find(key_placeholder), key_placeholder.size(), top_frame_key);
 
     const std::string embedded_pages = embedded_uri("*");
     const char* const allowed[] = {embedded_pages.c_str(), nullptr};
-    WebKitUserScript* script = webkit_user_script_new(page_api_source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);

@@ -18,6 +18,8 @@ inline constexpr std::string_view event_delivery_function = "window.__ulvanorHos
 // How many scripts `install_page_api` injects: each gets its own nonce in every HTML response's policy.
 inline constexpr std::size_t injected_script_count = 1;
 
-void install_page_api(WebKitUserContentManager* content);
+// `top_frame_key` (text without quotes or backslashes) goes before every message the API posts; see
+// BridgeTransport.
+void install_page_api(WebKitUserContentManager* content, std::string_view top_frame_key);
 
 }  // namespace hub::shell
