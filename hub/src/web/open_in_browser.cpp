@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "config/configuration.hpp"
-#include "platform/os_error.hpp"
 #include "platform/url_handler.hpp"
 #include "web/url.hpp"
 
@@ -79,8 +78,8 @@ Result<void> open_web_address(std::string_view url) {
     if (!address.starts_with("https://") && !address.starts_with("http://127.0.0.1:")) {
         return fail("Only a secure web address can be opened");
     }
-    if (const std::optional<int> error = platform::start_url_handler(address)) {
-        return fail("Could not open the browser: " + platform::os_error_message(*error));
+    if (auto started = platform::start_url_handler(address); !started) {
+        return fail("Could not open the browser: " + started.error());
     }
     return {};
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/os_error.hpp"
 #include "platform/process.hpp"
 #include "platform/windows_command_line.hpp"
 #include "platform/win32/utf16.hpp"
@@ -53,7 +54,7 @@ private:
 
 }  // namespace
 
-std::optional<int> start_process(const std::filesystem::path& program, std::span<const std::string> arguments) {
+Result<void> start_process(const std::filesystem::path& program, std::span<const std::string> arguments) {
     std::vector<std::wstring> wide_arguments;
     for (const std::string& argument : arguments) wide_arguments.push_back(widen(argument));
     // The program's own argument parsing gives back each argument unchanged from this line.
@@ -69,12 +70,12 @@ std::optional<int> start_process(const std::filesystem::path& program, std::span
     // working folder mean ours.
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &started)) {
-        return static_cast<int>(GetLastError());
+        return last_os_failure();
     }
     // Nothing is waited for or kept: the process and its thread run on without us.
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace hub::platform
