@@ -54,8 +54,7 @@ protected:
         const fs::path record = folder.path() / ("run-" + std::to_string(++runs) + ".json");
         test::ScopedEnv env;
         env.set("ULVANOR_ARGV_ECHO_RECORD", record);
-        if (const auto started = platform::start_process(beside_this_program(L"argv-echo.exe"), arguments);
-            !started) {
+        if (const auto started = platform::start_process(beside_this_program(L"argv-echo.exe"), arguments); !started) {
             ADD_FAILURE() << started.error();
             return std::nullopt;
         }

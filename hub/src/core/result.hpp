@@ -63,13 +63,12 @@ inline Error fail(std::string message) { return Error{std::move(message)}; }
 // -Wpedantic refuses; hence two forms:
 //   HUB_TRY(f());               when f's value, if any, is not needed
 //   HUB_TRY_DECLARE(x, f());    declares `x` holding f's value (a plain declaration: not the lone body of an if)
-#define HUB_TRY(expression)                                                                    \
-    do {                                                                                       \
-        if (auto hub_try_outcome_ = (expression); !hub_try_outcome_)                           \
-            return ::hub::fail(hub_try_outcome_.error());                                      \
+#define HUB_TRY(expression)                                                                                        \
+    do {                                                                                                           \
+        if (auto hub_try_outcome_ = (expression); !hub_try_outcome_) return ::hub::fail(hub_try_outcome_.error()); \
     } while (false)
 
-#define HUB_TRY_DECLARE(name, expression)                                                      \
-    auto name##_outcome_ = (expression);                                                       \
-    if (!name##_outcome_) return ::hub::fail(name##_outcome_.error());                         \
+#define HUB_TRY_DECLARE(name, expression)                              \
+    auto name##_outcome_ = (expression);                               \
+    if (!name##_outcome_) return ::hub::fail(name##_outcome_.error()); \
     auto name = std::move(name##_outcome_).value()

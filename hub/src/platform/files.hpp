@@ -78,7 +78,7 @@ using ListedKind = std::optional<FileKind>;
 // Calls `visit` with each entry's name (UTF-8; "." and ".." left out) and listed kind, in the folder's own
 // order, until it answers false. Fails when the folder cannot be listed; a visit that stopped early does not.
 Result<void> visit_folder(const std::filesystem::path& folder,
-                  const std::function<bool(std::string_view name, ListedKind kind)>& visit);
+                          const std::function<bool(std::string_view name, ListedKind kind)>& visit);
 
 // The final path of an existing file or folder after every link is resolved: POSIX realpath; on Windows the
 // normalised extended-length form "\\?\C:\...". Fails when it does not exist or cannot be opened.

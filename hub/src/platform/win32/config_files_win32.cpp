@@ -40,8 +40,8 @@ Result<void> write_durably(HANDLE file, std::string_view bytes) {
 
 Result<void> replace_file_durably(const fs::path& target, const fs::path& temporary, std::string_view bytes) {
     // The roaming folder is already private to the user; the file inherits its access rules.
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return last_os_failure();
     const Result<void> written = write_durably(file, bytes);
     CloseHandle(file);

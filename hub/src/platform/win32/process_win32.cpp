@@ -6,8 +6,8 @@
 
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
-#include "platform/windows_command_line.hpp"
 #include "platform/win32/utf16.hpp"
+#include "platform/windows_command_line.hpp"
 
 namespace hub::platform {
 

@@ -1,6 +1,9 @@
+// windows.h comes first: the other two build on its types.
+// clang-format off
 #include <windows.h>
 #include <bcrypt.h>
 #include <winternl.h>
+// clang-format on
 
 #include <algorithm>
 
