@@ -10,20 +10,6 @@ namespace hub::config {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> granted{
-    "plugin:event|listen",
-    "plugin:event|unlisten",
-    "plugin:event|emit",
-    "plugin:event|emit_to",
-    "plugin:window|close",
-    "plugin:window|is_maximized",
-    "plugin:window|minimize",
-    "plugin:window|set_background_color",
-    "plugin:window|start_dragging",
-    "plugin:window|start_resize_dragging",
-    "plugin:window|toggle_maximize",
-};
-
 constexpr std::array<std::string_view, 7> icons{
     "icons/icon-32x32.png", "icons/icon-64x64.png", "icons/icon-128x128.png", "icons/icon-256x256.png",
     "icons/icon-512x512.png", "icons/icon.ico", "icons/icon.icns",
@@ -59,7 +45,6 @@ Configuration build_configuration() {
                    .focused = true,
                    .handle_dropped_files = true},
         .security = {.content_security_policy = policy_for_site(site)},
-        .granted_shell_commands = granted,
         .bundle_icons = icons,
         .updater = {.endpoint = std::string(site) + "/updates/hub/{{target}}/{{arch}}/{{current_version}}",
                     .public_key = build::updater_public_key,

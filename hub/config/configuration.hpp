@@ -16,7 +16,7 @@ struct Identity {
 };
 
 struct WindowEntry {
-    std::string_view label;
+    std::string_view label;  // the shell commands the command table grants are for this window only
     std::string_view page;
     std::string_view title;
     int width;  // inner size, logical pixels
@@ -45,7 +45,6 @@ struct Configuration {
     Identity identity;
     WindowEntry window;
     Security security;
-    std::span<const std::string_view> granted_shell_commands;  // for the window `window.label` only
     std::span<const std::string_view> bundle_icons;
     UpdaterSettings updater;
 };

@@ -1,5 +1,10 @@
 // The test build of the Hub: the same program, except that WebDriver may drive its window.
 
+#include "assets/asset_set.hpp"
 #include "host/startup.hpp"
+#include "shell/gtk/gtk_shell.hpp"
 
-int main() { return hub::run({.allow_automation = true}); }
+int main() {
+    hub::shell::GtkShell shell({.allow_automation = true});
+    return hub::run(shell, hub::assets::embedded_assets());
+}

@@ -7,25 +7,43 @@
 #include <optional>
 #include <thread>
 
+#include "window/window_commands.hpp"
+
 namespace hub::bridge {
 namespace {
 
-constexpr std::array<std::string_view, 2> granted{"plugin:window|minimize", "plugin:event|listen"};
-const Capability capability{.window_label = "main", .commands = granted};
+const Capability capability{.window_label = "main"};
 
-// A window as a shell would present it; it records the shell commands it was asked to run.
+// A window as a shell would present it; it records the operations it was asked to do.
 class FakeWindow final : public CallingWindow {
 public:
     FakeWindow(std::string label, bool embedded) : label_(std::move(label)), embedded_(embedded) {}
     std::string_view label() const override { return label_; }
     bool shows_embedded_page() const override { return embedded_; }
-    Result<Json> run_shell_command(std::string_view name, const Json&) override {
-        ran.emplace_back(name);
-        return Json(nullptr);
+    Result<void> start_dragging() override { return did("start_dragging"); }
+    Result<void> start_resize_dragging(WindowEdge) override { return did("start_resize_dragging"); }
+    Result<void> toggle_maximize() override { return did("toggle_maximize"); }
+    Result<void> minimize() override { return did("minimize"); }
+    Result<void> close() override { return did("close"); }
+    Result<bool> is_maximized() override {
+        ran.emplace_back("is_maximized");
+        return false;
     }
+    Result<void> set_background_color(const Colour&) override { return did("set_background_color"); }
+    std::int64_t listen(std::string, std::int64_t) override {
+        ran.emplace_back("listen");
+        return 1;
+    }
+    void unlisten(std::string_view, std::int64_t) override { ran.emplace_back("unlisten"); }
+    void emit(std::string_view, const Json&) override { ran.emplace_back("emit"); }
     std::vector<std::string> ran;
 
 private:
+    Result<void> did(std::string operation) {
+        ran.push_back(std::move(operation));
+        return {};
+    }
+
     std::string label_;
     bool embedded_;
 };
@@ -33,6 +51,15 @@ private:
 class DispatcherTest : public ::testing::Test {
 protected:
     DispatcherTest() {
+        window::register_commands(table);
+        // A shell command the table holds but does not grant to the page.
+        table.add({.name = "plugin:process|restart",
+                   .injected = Injected::Window,
+                   .params = {},
+                   .run = [this](const CallContext&, const Arguments&) -> Result<Json> {
+                       ++runs;
+                       return Json(nullptr);
+                   }});
         table.add({.name = "echo",
                    .params = {{"text", ArgKind::Text}},
                    .run = [this](const CallContext&, const Arguments& args) -> Result<Json> {
@@ -101,13 +128,18 @@ TEST_F(DispatcherTest, RepliesWithTheAnswerOrTheErrorText) {
         {"throws", "{}", "error: Command throws failed: boom"},
         {"plugin:updater|check", "{}", "error: Command plugin:updater|check not allowed by ACL"},
         {"plugin:window|set_title", R"({"title":"x"})", "error: Command plugin:window|set_title not allowed by ACL"},
+        {"plugin:process|restart", "{}", "error: Command plugin:process|restart not allowed by ACL"},
         {"plugin:window|minimize", "{}", "null"},
+        {"plugin:window|start_resize_dragging", R"({"value":"Up"})",
+         "error: invalid args `value` for command `plugin:window|start_resize_dragging`: unknown edge \"Up\", "
+         "expected North, South, East, West, NorthEast, NorthWest, SouthEast or SouthWest"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         EXPECT_EQ(text_of(call(c.command, Json::parse(c.args), &main)), c.reply);
     }
-    EXPECT_EQ(main.ran, std::vector<std::string>{"plugin:window|minimize"});
+    EXPECT_EQ(main.ran, std::vector<std::string>{"minimize"});
+    EXPECT_EQ(runs, 0);
 }
 
 TEST_F(DispatcherTest, GrantsShellCommandsOnlyToTheMainWindowShowingTheEmbeddedPage) {

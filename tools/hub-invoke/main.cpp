@@ -7,8 +7,9 @@
 #include <iostream>
 #include <optional>
 
-#include "assets/asset_set.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/pending_sign_in.hpp"
+#include "config/configuration.hpp"
 #include "host/host.hpp"
 
 int main(int argc, char** argv) {
@@ -25,18 +26,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto context = hub::build_host_context(hub::config::configuration(), hub::assets::embedded_assets());
-    if (!context) {
-        std::cerr << "hub-invoke: " << context.error() << "\n";
-        return 2;
-    }
+    const hub::config::Configuration& configuration = hub::config::configuration();
     const hub::bridge::CommandTable table = hub::make_command_table();
-    hub::PendingSignIn pending_sign_in;
+    const hub::bridge::Capability capability{.window_label = configuration.window.label};
+    hub::bridge::PendingSignIn pending_sign_in;
     hub::bridge::QueueLoop loop;
     hub::bridge::WorkerPool pool;
     hub::bridge::Dispatcher dispatcher({.table = table,
-                                        .capability = context.value().capability,
-                                        .host = &context.value(),
+                                        .capability = capability,
+                                        .configuration = &configuration,
                                         .pending_sign_in = &pending_sign_in,
                                         .loop = loop,
                                         .pool = pool});

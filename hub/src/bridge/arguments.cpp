@@ -10,7 +10,8 @@ bool accepts(ArgKind kind, const Json& value) {
     switch (kind) {
     case ArgKind::Text: return value.is_string();
     case ArgKind::Number: return value.is_number();
-    case ArgKind::Any: return true;
+    case ArgKind::Any:
+    case ArgKind::Optional: return true;
     }
     return false;
 }
@@ -19,7 +20,8 @@ std::string_view expectation(ArgKind kind) {
     switch (kind) {
     case ArgKind::Text: return "a string";
     case ArgKind::Number: return "f64";
-    case ArgKind::Any: return "any valid JSON value";
+    case ArgKind::Any:
+    case ArgKind::Optional: return "any valid JSON value";
     }
     return "";
 }
@@ -38,12 +40,12 @@ std::string describe_value(const Json& value) {
     }
 }
 
-Error invalid_arg(std::string_view command, std::string_view key, std::string_view reason) {
+}  // namespace
+
+Error invalid_argument(std::string_view command, std::string_view key, std::string_view reason) {
     return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
                 std::string(reason));
 }
-
-}  // namespace
 
 std::string describe_mismatch(const Json& value, ArgKind expected) {
     return "invalid type: " + describe_value(value) + ", expected " + std::string(expectation(expected));
@@ -54,13 +56,17 @@ Result<Arguments> extract_arguments(std::string_view command, std::span<const Pa
     Arguments extracted;
     for (const Param& param : params) {
         const std::string key(param.key);
+        if (param.kind == ArgKind::Optional && !(args.is_object() && args.contains(key))) {
+            extracted.values_[key] = nullptr;
+            continue;
+        }
         if (!args.is_object() || !args.contains(key)) {
-            return invalid_arg(command, key,
+            return invalid_argument(command, key,
                                "command " + std::string(command) + " missing required key " + key);
         }
         const Json& value = args.at(key);
         if (!accepts(param.kind, value)) {
-            return invalid_arg(command, key, describe_mismatch(value, param.kind));
+            return invalid_argument(command, key, describe_mismatch(value, param.kind));
         }
         extracted.values_[key] = value;
     }

@@ -14,6 +14,7 @@ enum class ArgKind {
     Text,    // a JSON string
     Number,  // any JSON number, read as a double
     Any,     // any JSON value, null included, passed on unchanged
+    Optional,  // any JSON value, or no member at all (read as null): never refused
 };
 
 struct Param {
@@ -38,6 +39,9 @@ private:
 // call with the bridge's text for it. Keys the command does not name are ignored.
 Result<Arguments> extract_arguments(std::string_view command, std::span<const Param> params,
                                     const Json& args);
+
+// The bridge's text for an argument the command refuses after extraction (an unknown edge, ...).
+Error invalid_argument(std::string_view command, std::string_view key, std::string_view reason);
 
 // How the JSON reader describes a value that is not of the expected kind.
 std::string describe_mismatch(const Json& value, ArgKind expected);

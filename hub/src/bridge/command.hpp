@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "bridge/arguments.hpp"
+#include "bridge/calling_window.hpp"
+#include "bridge/pending_sign_in.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
 
-namespace hub {
-struct HostContext;
-class PendingSignIn;
-}  // namespace hub
+namespace hub::config {
+struct Configuration;
+}
 
 namespace hub::bridge {
 
@@ -22,22 +23,15 @@ enum class Runs {
     Async,  // as a task on the worker pool; the reply comes back to the event loop later
 };
 
-enum class Injected { None, Host, Window, PendingSignIn };
+enum class Injected { None, Configuration, Window, PendingSignIn };
 
-// The window a call came from, as the shell presents it.
-class CallingWindow {
-public:
-    virtual ~CallingWindow() = default;
-    virtual std::string_view label() const = 0;
-    // True while the window shows a page of the embedded assets (never a remote page).
-    virtual bool shows_embedded_page() const = 0;
-    // Runs one of the shell's own commands ("plugin:window|minimize", ...) once the capability allowed it.
-    virtual Result<Json> run_shell_command(std::string_view name, const Json& args) = 0;
-};
+// Shell commands ("plugin:<area>|<operation>") are refused unless granted to the page's window; program
+// commands need no grant.
+enum class Grant { None, PageWindow };
 
 // What the host can inject into a command; the page can neither send nor influence these.
 struct CallContext {
-    const HostContext* host = nullptr;
+    const config::Configuration* configuration = nullptr;
     CallingWindow* window = nullptr;
     PendingSignIn* pending_sign_in = nullptr;
 };
@@ -48,6 +42,7 @@ struct Command {
     std::string_view name;
     Runs runs = Runs::Main;
     Injected injected = Injected::None;
+    Grant grant = Grant::None;
     std::vector<Param> params;
     Handler run;
 };

@@ -16,4 +16,12 @@ const Command* CommandTable::find(std::string_view name) const {
     return found == commands_.end() ? nullptr : &found->second;
 }
 
+std::vector<const Command*> CommandTable::granted_to_page() const {
+    std::vector<const Command*> granted;
+    for (const auto& [name, command] : commands_) {
+        if (command.grant == Grant::PageWindow) granted.push_back(&command);
+    }
+    return granted;
+}
+
 }  // namespace hub::bridge

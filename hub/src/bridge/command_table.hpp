@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/command.hpp"
 
@@ -15,6 +16,9 @@ public:
     void add(Command command);
     // Exact, byte-for-byte lookup.
     const Command* find(std::string_view name) const;
+    // The commands granted to the page's window, by name: the page's grant, and the operations the
+    // page's API offers.
+    std::vector<const Command*> granted_to_page() const;
 
 private:
     std::map<std::string, Command, std::less<>> commands_;

@@ -13,8 +13,8 @@ Result<CallContext> inject(const Command& command, const CallContext& available)
     };
     switch (command.injected) {
     case Injected::None: break;
-    case Injected::Host:
-        if (available.host == nullptr) return unavailable("the host");
+    case Injected::Configuration:
+        if (available.configuration == nullptr) return unavailable("the configuration");
         break;
     case Injected::Window:
         if (available.window == nullptr) return unavailable("a calling window");
@@ -29,7 +29,7 @@ Result<CallContext> inject(const Command& command, const CallContext& available)
 }  // namespace
 
 Result<Json> Dispatcher::run_now(const Command& command, const Call& call) const {
-    const CallContext available{parts_.host, call.window, parts_.pending_sign_in};
+    const CallContext available{parts_.configuration, call.window, parts_.pending_sign_in};
     Result<CallContext> context = inject(command, available);
     if (!context) return fail(context.error());
     Result<Arguments> arguments = extract_arguments(command.name, command.params, call.args);
@@ -44,16 +44,11 @@ Result<Json> Dispatcher::run_now(const Command& command, const Call& call) const
 }
 
 void Dispatcher::invoke(Call call, ReplyFn reply) {
-    if (is_shell_command(call.command)) {
-        if (!allows(parts_.capability, call.command, call.window)) {
-            reply(fail("Command " + call.command + " not allowed by ACL"));
-            return;
-        }
-        reply(call.window->run_shell_command(call.command, call.args));
+    const Command* command = parts_.table.find(call.command);
+    if (is_shell_command(call.command) && !allows(parts_.capability, command, call.window)) {
+        reply(fail("Command " + call.command + " not allowed by ACL"));
         return;
     }
-
-    const Command* command = parts_.table.find(call.command);
     if (command == nullptr) {
         reply(fail("Command " + call.command + " not found"));
         return;

@@ -24,7 +24,7 @@ using ReplyFn = std::function<void(Result<Json>)>;
 struct DispatcherParts {
     const CommandTable& table;
     const Capability& capability;
-    const HostContext* host = nullptr;
+    const config::Configuration* configuration = nullptr;
     PendingSignIn* pending_sign_in = nullptr;
     EventLoop& loop;
     WorkerPool& pool;

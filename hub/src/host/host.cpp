@@ -4,10 +4,11 @@
 #include "recent/recent_commands.hpp"
 #include "settings/settings_commands.hpp"
 #include "web/open_in_browser.hpp"
+#include "window/window_commands.hpp"
 
 namespace hub {
 
-HostBuilder& HostBuilder::manage(std::unique_ptr<PendingSignIn> state) {
+HostBuilder& HostBuilder::manage(std::unique_ptr<bridge::PendingSignIn> state) {
     host_.pending_sign_in = std::move(state);
     return *this;
 }
@@ -33,6 +34,7 @@ bridge::CommandTable make_command_table() {
     recent::register_commands(table);
     settings::register_commands(table);
     web::register_commands(table);
+    window::register_commands(table);
     return table;
 }
 

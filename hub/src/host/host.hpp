@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "bridge/command_table.hpp"
+#include "bridge/pending_sign_in.hpp"
 #include "core/result.hpp"
 #include "host/host_context.hpp"
-#include "host/pending_sign_in.hpp"
 #include "host/plugins.hpp"
 
 namespace hub {
 
 struct Host {
-    std::unique_ptr<PendingSignIn> pending_sign_in;
+    std::unique_ptr<bridge::PendingSignIn> pending_sign_in;
     std::vector<Plugin> plugins;
     bridge::CommandTable commands;
     HostContext context;
@@ -22,7 +22,7 @@ struct Host {
 // Collects the host's parts in the order the shell expects them.
 class HostBuilder {
 public:
-    HostBuilder& manage(std::unique_ptr<PendingSignIn> state);
+    HostBuilder& manage(std::unique_ptr<bridge::PendingSignIn> state);
     HostBuilder& plugin(Plugin plugin);
     HostBuilder& invoke_handler(bridge::CommandTable commands);
     Host build(HostContext context) &&;
@@ -31,7 +31,7 @@ private:
     Host host_;
 };
 
-// The program's commands, every family registered.
+// The program's commands, every family registered, the shell's own commands among them.
 bridge::CommandTable make_command_table();
 
 }  // namespace hub

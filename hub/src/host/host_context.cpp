@@ -11,8 +11,7 @@ Result<HostContext> build_host_context(const config::Configuration& configuratio
                     .version = configuration.identity.version,
                     .short_name = configuration.identity.short_name},
         .assets = &assets,
-        .capability = {.window_label = configuration.window.label,
-                       .commands = configuration.granted_shell_commands},
+        .capability = {.window_label = configuration.window.label},
     };
 }
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "assets/asset_set.hpp"
 #include "platform/platform.hpp"
 
 namespace hub {
@@ -20,10 +19,10 @@ constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
 }
 
 // Built on a thread of its own with a generous stack, as the context's construction may run deep.
-HostContext build_context_on_own_thread() {
+HostContext build_context_on_own_thread(const assets::AssetSet& page) {
     std::optional<Result<HostContext>> built;
-    const Result<void> ran = platform::run_on_thread_with_stack(context_stack_bytes, [&built] {
-        built.emplace(build_host_context(config::configuration(), assets::embedded_assets()));
+    const Result<void> ran = platform::run_on_thread_with_stack(context_stack_bytes, [&built, &page] {
+        built.emplace(build_host_context(config::configuration(), page));
     });
     if (!ran) stop("unable to create thread with 8MiB stack", 1);
     if (!*built) stop("the generated context failed during creation: " + built->error(), 101);
@@ -32,15 +31,15 @@ HostContext build_context_on_own_thread() {
 
 }  // namespace
 
-int run(const ShellOptions& options) {
+int run(Shell& shell, const assets::AssetSet& page) {
     HostBuilder builder;
-    builder.manage(std::make_unique<PendingSignIn>());
+    builder.manage(std::make_unique<bridge::PendingSignIn>());
     builder.plugin(UpdaterPlugin{config::configuration().updater});
     builder.plugin(ProcessPlugin{});
     builder.invoke_handler(make_command_table());
-    Host host = std::move(builder).build(build_context_on_own_thread());
+    Host host = std::move(builder).build(build_context_on_own_thread(page));
 
-    if (Result<void> ran = run_shell(host, options); !ran) {
+    if (Result<void> ran = shell.run(host); !ran) {
         stop("error while running Ulvanor Hub: " + ran.error(), 1);
     }
     return 0;

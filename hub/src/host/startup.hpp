@@ -1,20 +1,13 @@
 #pragma once
-// Process start-up: assembles the host and runs the shell until its last window closes.
+// Process start-up: assembles the host and runs it in the shell backend the program built.
 
-#include "core/result.hpp"
-#include "host/host.hpp"
+#include "assets/asset_set.hpp"
+#include "host/shell.hpp"
 
 namespace hub {
 
-struct ShellOptions {
-    // Only the test build of the host lets WebDriver drive its window.
-    bool allow_automation = false;
-};
-
-// Provided by the shell backend this build uses. Returns when the event loop ends.
-Result<void> run_shell(Host& host, const ShellOptions& options);
-
-// The whole life of the process; the answer is its exit status.
-int run(const ShellOptions& options);
+// The whole life of the process; the answer is its exit status. `page` is the packed page the program
+// links.
+int run(Shell& shell, const assets::AssetSet& page);
 
 }  // namespace hub

@@ -1,6 +1,6 @@
 #include "settings/settings_commands.hpp"
 
-#include "host/host_context.hpp"
+#include "config/configuration.hpp"
 #include "settings/settings_store.hpp"
 #include "settings/window_keys.hpp"
 
@@ -13,13 +13,13 @@ constexpr std::string_view not_available = "That setting is not available to the
 Result<Json> get_setting(const bridge::CallContext& context, const bridge::Arguments& args) {
     const std::string& key = args.text("key");
     if (!window_may_read(key)) return fail(std::string(not_available));
-    return read_setting(*context.host->configuration, key);
+    return read_setting(*context.configuration, key);
 }
 
 Result<Json> set_setting(const bridge::CallContext& context, const bridge::Arguments& args) {
     const std::string& key = args.text("key");
     if (!window_may_write(key)) return fail(std::string(not_available));
-    Result<std::filesystem::path> file = settings_file_path(*context.host->configuration);
+    Result<std::filesystem::path> file = settings_file_path(*context.configuration);
     if (!file) return fail(file.error());
     if (Result<void> stored = store_setting(file.value(), key, args.any("value")); !stored) {
         return fail(stored.error());
@@ -32,12 +32,12 @@ Result<Json> set_setting(const bridge::CallContext& context, const bridge::Argum
 void register_commands(bridge::CommandTable& table) {
     table.add({.name = "get_setting",
                .runs = bridge::Runs::Main,
-               .injected = bridge::Injected::Host,
+               .injected = bridge::Injected::Configuration,
                .params = {{"key", bridge::ArgKind::Text}},
                .run = get_setting});
     table.add({.name = "set_setting",
                .runs = bridge::Runs::Main,
-               .injected = bridge::Injected::Host,
+               .injected = bridge::Injected::Configuration,
                .params = {{"key", bridge::ArgKind::Text}, {"value", bridge::ArgKind::Any}},
                .run = set_setting});
 }

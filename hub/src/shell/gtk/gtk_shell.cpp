@@ -1,4 +1,4 @@
-// The GTK + WebKitGTK shell: one window whose whole interface is the embedded page.
+#include "shell/gtk/gtk_shell.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -10,7 +10,6 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/worker_pool.hpp"
-#include "host/startup.hpp"
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/bridge_transport.hpp"
 #include "shell/gtk/embedded_origin.hpp"
@@ -21,7 +20,7 @@
 #include "shell/gtk/page_view.hpp"
 #include "shell/gtk/web_context.hpp"
 
-namespace hub {
+namespace hub::shell {
 
 namespace {
 
@@ -33,36 +32,36 @@ Result<void> open_display(const PackageInfo& package) {
     return {};
 }
 
-Result<void> run_window(Host& host, const ShellOptions& options) {
+Result<void> run_window(Host& host, const GtkShellOptions& options) {
     const HostContext& context = host.context;
     const config::Configuration& configuration = *context.configuration;
     if (Result<void> opened = open_display(context.package); !opened) return opened;
 
     // The loop outlives the pool: a worker's last act is posting its answer to the loop.
-    shell::GlibEventLoop loop;
+    GlibEventLoop loop;
     bridge::WorkerPool pool;
     bridge::Dispatcher dispatcher({.table = host.commands,
                                    .capability = context.capability,
-                                   .host = &context,
+                                   .configuration = &configuration,
                                    .pending_sign_in = host.pending_sign_in.get(),
                                    .loop = loop,
                                    .pool = pool});
 
-    auto web_context = shell::make_web_context({.assets = context.assets,
+    auto web_context = make_web_context({.assets = context.assets,
                                                 .base_policy = configuration.security.content_security_policy,
-                                                .injected_scripts = shell::injected_script_count},
+                                                .injected_scripts = injected_script_count},
                                                options.allow_automation);
-    auto content = shell::adopt(webkit_user_content_manager_new());
-    shell::install_page_api(content.get());
+    auto content = adopt(webkit_user_content_manager_new());
+    install_page_api(content.get(), host.commands);
 
-    WebKitWebView* view = shell::create_page_view(
+    WebKitWebView* view = create_page_view(
         {.context = web_context.get(), .content = content.get(), .controlled_by_automation = options.allow_automation});
-    shell::HubWindow window(configuration.window, view);
-    shell::BridgeTransport transport(content.get(), window, dispatcher);
-    std::optional<shell::AutomationHost> automation;
+    HubWindow window(configuration.window, view);
+    BridgeTransport transport(content.get(), window, dispatcher);
+    std::optional<AutomationHost> automation;
     if (options.allow_automation) automation.emplace(web_context.get(), view, context.package);
 
-    webkit_web_view_load_uri(view, shell::embedded_uri(configuration.window.page).c_str());
+    webkit_web_view_load_uri(view, embedded_uri(configuration.window.page).c_str());
     window.open(configuration.window);
     gtk_main();
     return {};
@@ -70,12 +69,12 @@ Result<void> run_window(Host& host, const ShellOptions& options) {
 
 }  // namespace
 
-Result<void> run_shell(Host& host, const ShellOptions& options) {
+Result<void> GtkShell::run(Host& host) {
     try {
-        return run_window(host, options);
+        return run_window(host, options_);
     } catch (const std::exception& error) {
         return fail(error.what());
     }
 }
 
-}  // namespace hub
+}  // namespace hub::shell

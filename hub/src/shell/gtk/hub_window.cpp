@@ -7,9 +7,6 @@ namespace hub::shell {
 
 namespace {
 
-constexpr std::string_view window_commands_prefix = "plugin:window|";
-constexpr std::string_view event_commands_prefix = "plugin:event|";
-
 GtkWindow* new_window(const config::WindowEntry& entry) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window, std::string(entry.title).c_str());
@@ -34,7 +31,7 @@ HubWindow::HubWindow(const config::WindowEntry& entry, WebKitWebView* view)
       window_(new_window(entry)),
       view_(view),
       commands_(window_, view_),
-      events_(view_, entry.label) {
+      events_(view_) {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroyed), this);
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_activity_changed), this);
@@ -60,20 +57,6 @@ void HubWindow::open(const config::WindowEntry& entry) {
 
 bool HubWindow::shows_embedded_page() const {
     return view_ != nullptr && is_embedded_uri(webkit_web_view_get_uri(view_));
-}
-
-Result<Json> HubWindow::run_shell_command(std::string_view name, const Json& args) {
-    try {
-        if (name.starts_with(window_commands_prefix)) {
-            return commands_.run(name.substr(window_commands_prefix.size()), args);
-        }
-        if (name.starts_with(event_commands_prefix)) {
-            return events_.run(name.substr(event_commands_prefix.size()), args);
-        }
-        return fail("Command " + std::string(name) + " not found");
-    } catch (const std::exception& error) {
-        return fail("Command " + std::string(name) + " failed: " + error.what());
-    }
 }
 
 void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {

@@ -1,13 +1,15 @@
 #pragma once
-// The Hub's one window: a GtkWindow holding the page's web view. It is the bridge's calling window and
-// runs the shell commands the capability allowed. Destroying it ends the main loop.
+// The Hub's one window: a GtkWindow holding the page's web view. It is the bridge's calling window: the
+// shell commands of the command table reach the window and its page's listeners through it. Destroying
+// it ends the main loop.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <utility>
 
-#include "bridge/command.hpp"
+#include "bridge/calling_window.hpp"
 #include "config/configuration.hpp"
 #include "shell/gtk/page_events.hpp"
 #include "shell/gtk/window_commands.hpp"
@@ -24,7 +26,22 @@ public:
 
     std::string_view label() const override { return label_; }
     bool shows_embedded_page() const override;
-    Result<Json> run_shell_command(std::string_view name, const Json& args) override;
+
+    Result<void> start_dragging() override { return commands_.start_dragging(); }
+    Result<void> start_resize_dragging(bridge::WindowEdge edge) override { return commands_.start_resize_dragging(edge); }
+    Result<void> toggle_maximize() override { return commands_.toggle_maximize(); }
+    Result<void> minimize() override { return commands_.minimize(); }
+    Result<void> close() override { return commands_.close(); }
+    Result<bool> is_maximized() override { return commands_.is_maximized(); }
+    Result<void> set_background_color(const bridge::Colour& colour) override {
+        return commands_.set_background_color(colour);
+    }
+
+    std::int64_t listen(std::string event, std::int64_t handler) override {
+        return events_.listen(std::move(event), handler);
+    }
+    void unlisten(std::string_view event, std::int64_t event_id) override { events_.unlisten(event, event_id); }
+    void emit(std::string_view event, const Json& payload) override { events_.emit(event, payload); }
 
     // Shows the window as configured: visible, focused.
     void open(const config::WindowEntry& entry);

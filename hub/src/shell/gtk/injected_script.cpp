@@ -1,5 +1,8 @@
 #include "shell/gtk/injected_script.hpp"
 
+#include <string>
+
+#include "core/json.hpp"
 #include "shell/gtk/embedded_origin.hpp"
 
 namespace hub::shell {
@@ -26,6 +29,7 @@ constexpr const char* page_api_source = R"js((() => {
   const mapSet = Map.prototype.set;
   const mapDelete = Map.prototype.delete;
   const freeze = Object.freeze;
+  const create = Object.create;
   const defineProperty = Object.defineProperty;
   const NativeString = String;
   const reportError = console.error.bind(console);
@@ -69,18 +73,35 @@ constexpr const char* page_api_source = R"js((() => {
   const callbacks = new NativeMap();   // handler -> the page's callback
   const handlerOf = new NativeMap();   // the host's event id -> handler
 
+  // The shell commands granted to this page, [name, [parameter keys in order]], as the host's command
+  // table lists them: "plugin:<area>|<operation>" becomes calls.<area>.<operation in camel case>, whose
+  // arguments are sent under the keys.
+  const granted = ULVANOR_GRANTED_COMMANDS;
+  const calls = { window: {}, event: {} };
+  for (const [name, keys] of granted) {
+    const [area, operation] = name.slice('plugin:'.length).split('|');
+    const method = operation.replace(/_([a-z])/g, (underscore, letter) => letter.toUpperCase());
+    if (!calls[area]) calls[area] = {};
+    calls[area][method] = (...values) => {
+      // No prototype: a setter the page put on Object.prototype never sees the arguments.
+      const args = create(null);
+      for (let i = 0; i < keys.length; i += 1) args[keys[i]] = values[i];
+      return invoke(name, args);
+    };
+  }
+
   function unlisten(event, eventId) {
     const handler = apply(mapGet, handlerOf, [eventId]);
     apply(mapDelete, handlerOf, [eventId]);
     if (handler !== undefined) apply(mapDelete, callbacks, [handler]);
-    return invoke('plugin:event|unlisten', { event, eventId });
+    return calls.event.unlisten(event, eventId);
   }
 
   function listen(event, callback) {
     if (typeof callback !== 'function') return rejected('the listener is not a function');
     const handler = nextHandler++;
     apply(mapSet, callbacks, [handler, callback]);
-    return apply(then, invoke('plugin:event|listen', { event, handler }), [
+    return apply(then, calls.event.listen(event, handler), [
       (eventId) => {
         apply(mapSet, handlerOf, [eventId, handler]);
         return () => unlisten(event, eventId);
@@ -108,25 +129,14 @@ constexpr const char* page_api_source = R"js((() => {
     if (typeof callback !== 'function') return rejected('the listener is not a function');
     return listen(event, (received) => callback(received.payload));
   };
-  const windowCommand = (operation, args) => invoke('plugin:window|' + operation, args);
 
   const windowApi = freeze({
-    startDragging: () => windowCommand('start_dragging', {}),
-    startResizeDragging: (edge) => windowCommand('start_resize_dragging', { value: edge }),
-    toggleMaximize: () => windowCommand('toggle_maximize', {}),
-    minimize: () => windowCommand('minimize', {}),
-    close: () => windowCommand('close', {}),
-    isMaximized: () => windowCommand('is_maximized', {}),
-    setBackgroundColor: (r, g, b, a = 255) => windowCommand('set_background_color', { color: [r, g, b, a] }),
+    ...calls.window,
+    setBackgroundColor: (r, g, b, a = 255) => calls.window.setBackgroundColor([r, g, b, a]),
     onResized: (callback) => listenForPayload('uv://resized', callback),
     onFocusChanged: (callback) => listenForPayload('uv://focus-changed', callback),
   });
-  const eventApi = freeze({
-    listen,
-    unlisten,
-    emit: (event, payload) => invoke('plugin:event|emit', { event, payload }),
-    emitTo: (target, event, payload) => invoke('plugin:event|emit_to', { target, event, payload }),
-  });
+  const eventApi = freeze({ ...calls.event, listen, unlisten });
 
   defineProperty(window, 'UlvanorHost', {
     value: freeze({ invoke, window: windowApi, event: eventApi }),
@@ -147,14 +157,31 @@ constexpr const char* page_api_source = R"js((() => {
 })();
 )js";
 
+constexpr std::string_view granted_placeholder = "ULVANOR_GRANTED_COMMANDS";
+
+std::string page_api_for(const bridge::CommandTable& commands) {
+    Json granted = Json::array();
+    for (const bridge::Command* command : commands.granted_to_page()) {
+        Json keys = Json::array();
+        for (const bridge::Param& param : command->params) keys.push_back(std::string(param.key));
+        granted.push_back(Json::array({std::string(command->name), std::move(keys)}));
+    }
+    std::string source = page_api_source;
+    // ASCII-only JSON is also valid JavaScript source.
+    source.replace(source.find(granted_placeholder), granted_placeholder.size(),
+                   granted.dump(-1, ' ', true, Json::error_handler_t::replace));
+    return source;
+}
+
 }  // namespace
 
-void install_page_api(WebKitUserContentManager* content) {
+void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands) {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge_channel, nullptr);
 
     const std::string embedded_pages = embedded_uri("*");
     const char* const allowed[] = {embedded_pages.c_str(), nullptr};
-    WebKitUserScript* script = webkit_user_script_new(page_api_source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    const std::string source = page_api_for(commands);
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "bridge/command_table.hpp"
+
 namespace hub::shell {
 
 // The script-message channel the page API posts its calls to.
@@ -18,6 +20,9 @@ inline constexpr std::string_view event_delivery_function = "window.__ulvanorHos
 // How many scripts `install_page_api` injects: each gets its own nonce in every HTML response's policy.
 inline constexpr std::size_t injected_script_count = 1;
 
-void install_page_api(WebKitUserContentManager* content);
+// The page's `UlvanorHost.window` and `UlvanorHost.event` offer the commands `commands` grants to the
+// page's window: one method per command, named after its operation ("start_resize_dragging" becomes
+// startResizeDragging), whose arguments go to the command's parameters in their declared order.
+void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands);
 
 }  // namespace hub::shell

@@ -1,7 +1,7 @@
 #pragma once
-// The event commands ("plugin:event|listen", ...) of one window, and delivery of events to the page's
-// listeners. The host keeps the list of listeners: a page callback is reached only after the page
-// registered it through a command the capability allowed.
+// The page's event listeners of one window, and delivery of events to them. The host keeps the list of
+// listeners: a page callback is reached only after the page registered it through "plugin:event|listen",
+// which the command table checked and the capability allowed.
 
 #include <webkit2/webkit2.h>
 
@@ -11,16 +11,16 @@
 #include <string_view>
 
 #include "core/json.hpp"
-#include "core/result.hpp"
 
 namespace hub::shell {
 
 class PageEvents {
 public:
-    PageEvents(WebKitWebView* view, std::string_view window_label);
+    explicit PageEvents(WebKitWebView* view) : view_(view) {}
 
-    // `operation` is the part after "plugin:event|".
-    Result<Json> run(std::string_view operation, const Json& args);
+    // Answers the new listener's event id.
+    std::int64_t listen(std::string event, std::int64_t handler);
+    void unlisten(std::string_view event, std::int64_t event_id);
 
     // Hands `event` to this window's listeners of it (none: nothing happens).
     void emit(std::string_view event, const Json& payload);
@@ -37,19 +37,9 @@ private:
         std::int64_t handler;  // the page's callback number
     };
 
-    Result<Json> listen(const Json& args);
-    Result<Json> unlisten(const Json& args);
-    Result<Json> emit_command(const Json& args);
-    Result<Json> emit_to(const Json& args);
-    bool targets_this_window(const Json& target) const;
-
     WebKitWebView* view_;
-    std::string window_label_;
     std::map<std::int64_t, Listener> listeners_;  // by event id
     std::int64_t next_event_id_ = 1;
 };
-
-// Event names are kept to letters, digits, "-", "/", ":" and "_", so a name is safe anywhere.
-bool is_valid_event_name(std::string_view name);
 
 }  // namespace hub::shell

@@ -1,12 +1,11 @@
 #pragma once
-// The window operations a page may call, "plugin:window|<operation>", once the capability allowed them.
+// The GTK side of the window operations a page may call ("plugin:window|<operation>"): the commands in
+// the command table check the page's arguments, this does the window's part.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <string_view>
-
-#include "core/json.hpp"
+#include "bridge/calling_window.hpp"
 #include "core/result.hpp"
 
 namespace hub::shell {
@@ -18,8 +17,14 @@ public:
     WindowCommands(const WindowCommands&) = delete;
     WindowCommands& operator=(const WindowCommands&) = delete;
 
-    // `operation` is the part after "plugin:window|".
-    Result<Json> run(std::string_view operation, const Json& args);
+    // Each fails with "the window is closing" once the window is being destroyed.
+    Result<void> start_dragging();
+    Result<void> start_resize_dragging(bridge::WindowEdge edge);
+    Result<void> toggle_maximize();
+    Result<void> minimize();
+    Result<void> close();
+    Result<bool> is_maximized();
+    Result<void> set_background_color(const bridge::Colour& colour);
 
     // A script message is not an input event: the window manager starts a drag from the pointer press
     // that led to it, which is the view's latest.
@@ -29,14 +34,6 @@ public:
     void detach();
 
 private:
-    Result<Json> start_dragging();
-    Result<Json> start_resize_dragging(const Json& args);
-    Result<Json> toggle_maximize();
-    Result<Json> minimize();
-    Result<Json> close();
-    Result<Json> is_maximized();
-    Result<Json> set_background_color(const Json& args);
-
     GtkWindow* window_;
     WebKitWebView* view_;
     GdkEvent* last_press_ = nullptr;  // our copy

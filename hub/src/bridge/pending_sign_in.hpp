@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-namespace hub {
+namespace hub::bridge {
 
 class PendingSignIn {
 public:
@@ -18,4 +18,4 @@ private:
     std::mutex mutex_;
 };
 
-}  // namespace hub
+}  // namespace hub::bridge

@@ -1,0 +1,24 @@
+#pragma once
+// The GTK + WebKitGTK shell backend: one window whose whole interface is the embedded page.
+
+#include "host/shell.hpp"
+
+namespace hub::shell {
+
+struct GtkShellOptions {
+    // Only the test build of the host lets WebDriver drive its window.
+    bool allow_automation = false;
+};
+
+class GtkShell final : public Shell {
+public:
+    explicit GtkShell(GtkShellOptions options) : options_(options) {}
+
+    // Returns when the event loop ends.
+    Result<void> run(Host& host) override;
+
+private:
+    GtkShellOptions options_;
+};
+
+}  // namespace hub::shell
