@@ -15,10 +15,14 @@ constexpr std::array<std::string_view, 7> icons{
     "icons/icon-512x512.png", "icons/icon.ico", "icons/icon.icns",
 };
 
+// The page has no frames, plug-in objects, base element or forms that go anywhere: the last four directives
+// say so, so that nothing injected into it can add a frame of its own origin (which would reach the
+// bridge's channel beside the page API), retarget its relative addresses, or send a form away.
 std::string policy_for_site(std::string_view site) {
     return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
            "connect-src 'self' " +
-           std::string(bridge_scheme) + " " + std::string(bridge_origin) + " " + std::string(site);
+           std::string(bridge_scheme) + " " + std::string(bridge_origin) + " " + std::string(site) +
+           "; frame-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'";
 }
 
 Configuration build_configuration() {

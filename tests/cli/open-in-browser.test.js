@@ -8,6 +8,10 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 const buildDir = resolve(process.env.HUB_BUILD_DIR ?? 'build');
+// Shared with the C++ tests, which run them on the Windows build too.
+const craftedAddresses = JSON.parse(
+  readFileSync(new URL('../data/crafted-web-addresses.json', import.meta.url), 'utf8'),
+);
 const hubInvoke = join(buildDir, 'tools/hub-invoke/hub-invoke');
 
 let sandbox;
@@ -89,4 +93,20 @@ describe('addresses that are refused', () => {
     assert.equal(result.status, 1);
     assert.equal(result.stderr, 'Could not open the browser: No such file or directory (os error 2)');
   });
+});
+
+// Addresses made to read differently to a handler that parses them its own way: the handler gets the text
+// the site check read, as the parser spells it, or nothing at all.
+describe('crafted addresses', () => {
+  for (const { case: name, url, handed, refused } of craftedAddresses) {
+    test(name, async () => {
+      if (refused) {
+        assert.deepEqual(openInBrowser(url), { status: 1, stdout: '', stderr: refused });
+        assert.equal(existsSync(record), false);
+      } else {
+        assert.deepEqual(openInBrowser(url), { status: 0, stdout: 'null', stderr: '' });
+        assert.deepEqual(await opened(), [[handed]]);
+      }
+    });
+  }
 });

@@ -2,7 +2,9 @@
 // started through start_app, and tells through its record what it was given.
 #include "apps/launch.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -130,9 +132,40 @@ TEST_F(Launch, StartsWithNoArgumentsInOurEnvironmentAndWorkingFolder) {
     fs::current_path(previous);
     ASSERT_TRUE(result.ok()) << result.error();
 
-    // The record's place itself came through the inherited environment.
-    EXPECT_EQ(run(1), (Json{{"slug", "tabix"}, {"argv", Json::array()}, {"cwd", working.string()}}));
+    // The record's place itself came through the inherited environment. Descriptors: the next test.
+    Json recorded = run(1);
+    recorded.erase("descriptors");
+    EXPECT_EQ(recorded, (Json{{"slug", "tabix"}, {"argv", Json::array()}, {"cwd", working.string()}}));
     EXPECT_FALSE(fs::exists(local() / "Ulvanor/recent"));
+}
+
+// Which of standard input, output and error this process has open (a test runner may close some).
+std::vector<int> our_standard_descriptors() {
+    std::vector<int> open;
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(descriptor, F_GETFD) != -1) open.push_back(descriptor);
+    }
+    return open;
+}
+
+TEST_F(Launch, GivesTheApplicationOurStandardDescriptorsAndNoOther) {
+    install_simulator("UlvanorIvra", "ulvanorivra");
+    // Held without close-on-exec, as libraries and the window's own sockets may hold theirs: a file, a
+    // pair of local sockets, and a descriptor numbered far above the others.
+    const int file = ::open("/dev/urandom", O_RDONLY);
+    int sockets[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    const int far = ::dup2(file, 250);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(far, 250);
+    for (const int descriptor : {file, sockets[0], sockets[1], far}) {
+        ASSERT_EQ(::fcntl(descriptor, F_GETFD) & FD_CLOEXEC, 0);
+    }
+
+    const Result<void> result = launch_app("ivra");
+    for (const int descriptor : {file, sockets[0], sockets[1], far}) ::close(descriptor);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(run(1).value("descriptors", Json()), Json(our_standard_descriptors()));
 }
 
 // Children of this process that still exist, zombies included.

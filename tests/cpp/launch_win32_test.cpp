@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -121,6 +122,24 @@ TEST_F(Win32StartProcess, InheritsTheWorkingFolderAndStandardOutput) {
     EXPECT_EQ(run->at("cwd"), utf8(working));
     std::ifstream said(output, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}), "argv-echo ran\n");
+}
+
+TEST_F(Win32StartProcess, PassesOnNoHandleOfOursButTheStandardOnes) {
+    // Inheritable, as a library may leave its own: the child still must not get it.
+    SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr,
+                                    .bInheritHandle = TRUE};
+    const fs::path held = folder.path() / L"held open.txt";
+    const HANDLE file = CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string value = std::to_string(reinterpret_cast<std::uintptr_t>(file));
+    test::ScopedEnv env;
+    env.set("ULVANOR_ARGV_ECHO_HANDLES", value);
+    const std::optional<Json> run = echo({});
+    CloseHandle(file);
+
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(run->at("handles"), (Json{{value, nullptr}}));
 }
 
 TEST(Win32StartApp, AFileThatIsNoProgramCannotBeOpened) {

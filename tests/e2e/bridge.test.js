@@ -109,6 +109,56 @@ describe('the bridge from the page', { timeout: 180_000 }, () => {
     });
   });
 
+  // A frame of the page's own origin reaches the raw channel of its own window, beside UlvanorHost. The
+  // policy lets no frame load anything, but a script can still make an empty one and use its channel.
+  describe('refuses a post from a frame other than the top one', () => {
+    const frames = [
+      { name: 'an empty frame', attributes: {} },
+      { name: 'about:blank', attributes: { src: 'about:blank' } },
+      { name: 'a srcdoc frame', attributes: { srcdoc: '<p>framed</p>' } },
+      { name: 'the page itself, which does not load', attributes: { src: './index.html' } },
+      { name: 'the page origin, which does not load', attributes: { src: 'ulvanor://localhost/' } },
+    ];
+    const listen = (event) => page(`UlvanorHost.event.listen(args[0], (received) => {
+      (window.__frameTest ??= []).push(received.payload);
+    }).then(() => null)`, [event]);
+
+    before(() => listen('test:frames'));
+
+    for (const { name, attributes } of frames) {
+      test(name, async () => {
+        const outcome = await page(`new Promise((resolve, reject) => {
+          const frame = document.createElement('iframe');
+          Object.assign(frame, args[0]);
+          let posted = false;
+          const post = () => {
+            if (posted) return;
+            posted = true;
+            const framed = frame.contentWindow;
+            const message = JSON.stringify({ command: 'plugin:event|emit', args: { event: 'test:frames', payload: args[1] } });
+            framed.webkit.messageHandlers.ulvanor.postMessage(message)
+              .then((answer) => resolve({ location: String(framed.location.href), answer: JSON.parse(answer) }), reject);
+          };
+          frame.addEventListener('load', post);
+          document.body.append(frame);
+          setTimeout(post, 3000);
+        })`, [attributes, name]);
+        assert.deepEqual(outcome, {
+          location: 'about:blank',
+          answer: { ok: false, error: "the bridge answers the page's top frame only" },
+        });
+      });
+    }
+
+    test('and runs none of their commands', async () => {
+      // Events reach the page in the order they were emitted: the frames' would come before this one.
+      await page("UlvanorHost.event.emit('test:frames', 'from the top frame')");
+      const received = () => hub.session.executeSync('return window.__frameTest ?? []');
+      await waitFor(async () => (await received()).length > 0, { what: 'the top frame\'s event' });
+      assert.deepEqual(await received(), ['from the top frame']);
+    });
+  });
+
   test('UlvanorHost cannot be replaced or changed by a page script', async () => {
     // Strict mode, as page modules run: a refused change throws instead of passing silently.
     const attempts = await hub.session.executeSync(`'use strict';

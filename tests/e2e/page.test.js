@@ -28,6 +28,10 @@ function configuredPolicy(site) {
     "style-src 'self' 'unsafe-inline'",
     "img-src 'self' data:",
     `connect-src 'self' ulvanor-ipc: ulvanor-ipc://localhost ${site}`,
+    "frame-src 'none'",
+    "object-src 'none'",
+    "base-uri 'none'",
+    "form-action 'none'",
   ];
 }
 

@@ -6,13 +6,15 @@
 //   ulvanorivra DOCUMENT        records the run and appends the document to the application's own
 //                               recent-documents log, LOCALAPPDATA/Ulvanor/recent/ivra.jsonl, as
 //                               {"app","path" (the real absolute path),"title","opened"}.
-// Each run appends {"slug","argv","cwd"} (argv: the arguments after the program's own name) to the file
-// named by ULVANOR_SIMULATOR_RECORD, or else to LOCALAPPDATA/Ulvanor/simulator-runs.jsonl, so a test can
-// see exactly what it was started with.
+// Each run appends {"slug","argv","cwd","descriptors"} (argv: the arguments after the program's own name;
+// descriptors: the numbers of the file descriptors it was started with, in order) to the file named by
+// ULVANOR_SIMULATOR_RECORD, or else to LOCALAPPDATA/Ulvanor/simulator-runs.jsonl, so a test can see exactly
+// what it was started with.
 //
 // Exit status: 0 done; 1 the document could not be resolved or logged; 2 not installed under a suite
 // application's name, or nowhere to write.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -80,6 +82,23 @@ bool append_line(const fs::path& file, const std::string& line) {
     return true;
 }
 
+// The descriptors open now, read before this program opens any of its own; the listing's own descriptor
+// is left out. Null when the system does not tell.
+Json open_descriptors() {
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (listing == nullptr) return nullptr;
+    std::vector<int> open;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const int descriptor = std::stoi(std::string(name));
+        if (descriptor != ::dirfd(listing)) open.push_back(descriptor);
+    }
+    ::closedir(listing);
+    std::ranges::sort(open);
+    return open;
+}
+
 std::optional<fs::path> ulvanor_folder() {
     const std::optional<fs::path> local = hub::platform::local_app_data();
     if (!local) return std::nullopt;
@@ -92,14 +111,17 @@ std::optional<fs::path> record_file() {
     return std::nullopt;
 }
 
-bool record_run(const std::string& slug, const std::vector<std::string>& arguments) {
+bool record_run(const std::string& slug, const std::vector<std::string>& arguments, const Json& descriptors) {
     const std::optional<fs::path> file = record_file();
     if (!file) {
         std::cerr << "nowhere to record the run: set ULVANOR_SIMULATOR_RECORD or LOCALAPPDATA\n";
         return false;
     }
     std::error_code no_folder;
-    const Json run{{"slug", slug}, {"argv", arguments}, {"cwd", fs::current_path(no_folder).string()}};
+    const Json run{{"slug", slug},
+                   {"argv", arguments},
+                   {"cwd", fs::current_path(no_folder).string()},
+                   {"descriptors", descriptors}};
     // A byte that is not UTF-8 is replaced here rather than losing the record of the run.
     return append_line(*file, run.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
@@ -129,13 +151,14 @@ int log_opened_document(const std::string& slug, const std::string& document) {
 }
 
 int run(int argc, char** argv) {
+    const Json descriptors = open_descriptors();
     const std::optional<std::string> slug = slug_from_program_name(argc > 0 ? argv[0] : "");
     if (!slug) {
         std::cerr << "suite-app-simulator: install it as ulvanor<slug> (for example ulvanorivra)\n";
         return 2;
     }
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    if (!record_run(*slug, arguments)) return 2;
+    if (!record_run(*slug, arguments, descriptors)) return 2;
     if (arguments.empty()) return 0;
     return log_opened_document(*slug, arguments.front());
 }

@@ -73,11 +73,24 @@ Result<void> check_site(std::string_view url, std::string_view site_host) {
     return {};
 }
 
-Result<void> open_web_address(std::string_view url) {
-    const std::string_view address = trim_unicode_space(url);
-    if (!address.starts_with("https://") && !address.starts_with("http://127.0.0.1:")) {
+Result<std::string> address_to_open(std::string_view url, std::string_view site_host) {
+    if (Result<void> allowed = check_site(url, site_host); !allowed) return fail(allowed.error());
+    const std::string_view trimmed = trim_unicode_space(url);
+    if (!trimmed.starts_with("https://") && !trimmed.starts_with("http://127.0.0.1:")) {
         return fail("Only a secure web address can be opened");
     }
+    // Handlers that do not read addresses as browsers do would find another host in the text as typed
+    // ("https://ulvanor.example\@evil.com/" is evil.com to some), so they get the parser's own spelling:
+    // lower-case ASCII host, "/" separators, no tabs or newlines, everything unusual percent-encoded.
+    const std::optional<Url> parsed = parse_url(trimmed);
+    if (!parsed) return fail(std::string(outside_site));
+    std::string address = parsed->href();
+    // Trimming took nothing from the host, so this holds; checked anyway, as it is what the handler gets.
+    if (Result<void> allowed = check_site(address, site_host); !allowed) return fail(allowed.error());
+    return address;
+}
+
+Result<void> open_web_address(std::string_view address) {
     if (auto started = platform::start_url_handler(address); !started) {
         return fail("Could not open the browser: " + started.error());
     }
@@ -93,8 +106,9 @@ void register_commands(bridge::CommandTable& table) {
                    const std::string& url = args.text("url");
                    const std::optional<Url> site = parse_url(config::configuration().site);
                    const std::string site_host = site ? site->hostname() : std::string();
-                   if (Result<void> allowed = check_site(url, site_host); !allowed) return fail(allowed.error());
-                   if (Result<void> opened = open_web_address(url); !opened) return fail(opened.error());
+                   const Result<std::string> address = address_to_open(url, site_host);
+                   if (!address) return fail(address.error());
+                   if (Result<void> opened = open_web_address(address.value()); !opened) return fail(opened.error());
                    return Json(nullptr);
                }});
 }

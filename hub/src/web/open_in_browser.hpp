@@ -2,6 +2,7 @@
 // The one way the page leaves the Hub for the web: the person's browser, on the suite's own site over
 // HTTPS, or on this machine's loopback address with an explicit port (the sign-in's return address).
 
+#include <string>
 #include <string_view>
 
 #include "bridge/command_table.hpp"
@@ -13,9 +14,13 @@ namespace hub::web {
 // name or password. Fails with "Ulvanor refused to open a link outside its own site".
 Result<void> check_site(std::string_view url, std::string_view site_host);
 
-// The text check and the start of the system's URL handler with the trimmed address.
-// Fails with "Only a secure web address can be opened" or "Could not open the browser: <system text>".
-Result<void> open_web_address(std::string_view url);
+// Both checks: the site check on `url` as received, then its text, trimmed of Unicode white space, must
+// begin with "https://" or "http://127.0.0.1:" (else "Only a secure web address can be opened"). Answers the
+// trimmed address as the parser writes it back: the text the site check read is the text the handler gets.
+Result<std::string> address_to_open(std::string_view url, std::string_view site_host);
+
+// Starts the system's URL handler with `address`. Fails with "Could not open the browser: <system text>".
+Result<void> open_web_address(std::string_view address);
 
 // Unicode white space removed from both ends.
 std::string_view trim_unicode_space(std::string_view text);

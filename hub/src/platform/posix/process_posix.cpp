@@ -39,6 +39,28 @@ private:
     posix_spawnattr_t attributes_;
 };
 
+// The new program gets our standard input, output and error and no other descriptor. Whatever else we
+// hold without close-on-exec (a library's /dev/urandom, the window's sockets) is not the application's:
+// closed in the child between fork and exec, where no other thread of ours can open one in between.
+class OnlyStandardDescriptors {
+public:
+    OnlyStandardDescriptors() {
+        error_ = posix_spawn_file_actions_init(&actions_);
+        if (error_ == 0) error_ = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    }
+    ~OnlyStandardDescriptors() { posix_spawn_file_actions_destroy(&actions_); }
+    OnlyStandardDescriptors(const OnlyStandardDescriptors&) = delete;
+    OnlyStandardDescriptors& operator=(const OnlyStandardDescriptors&) = delete;
+
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+    // Not 0 when the actions could not be set up (out of memory): nothing may be started then.
+    int error() const { return error_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+    int error_ = 0;
+};
+
 // A child that ends stays a zombie until its parent collects it. A detached thread waits for this one
 // child and nothing else: GLib and WebKit wait for their own children by their ids, and a process-wide
 // SIGCHLD setting (SIG_IGN, or a handler that collects any child) would take those exits away from them.
@@ -65,10 +87,12 @@ Result<void> start_process(const std::filesystem::path& program, std::span<const
     argv.push_back(nullptr);
 
     const CleanSignalState attributes;
+    const OnlyStandardDescriptors descriptors;
+    if (descriptors.error() != 0) return os_failure(descriptors.error());
     pid_t child = 0;
     // With glibc the child reports a failed exec back before posix_spawn returns, so "permission
     // denied" or "not a valid program" arrive here as its result rather than as a child that exits 127.
-    const int error = posix_spawn(&child, program.c_str(), nullptr, attributes.get(), argv.data(), environ);
+    const int error = posix_spawn(&child, program.c_str(), descriptors.get(), attributes.get(), argv.data(), environ);
     if (error != 0) return os_failure(error);
     collect_when_it_ends(child);
     return {};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/os_error.hpp"
@@ -47,9 +48,58 @@ public:
         startup.hStdError = handles_[2];
     }
 
+    // The copies made here: the only handles the child may inherit.
+    std::vector<HANDLE> inheritable() const {
+        std::vector<HANDLE> copies;
+        for (std::size_t i = 0; i < handles_.size(); ++i) {
+            if (owned_[i]) copies.push_back(handles_[i]);
+        }
+        return copies;
+    }
+
 private:
     std::array<HANDLE, 3> handles_{};
     std::array<bool, 3> owned_{};
+};
+
+// Limits what the child inherits to the listed handles. Without such a list the child would receive every
+// inheritable handle of ours, whoever made it so: a library's, or a copy another thread is making for a
+// child of its own at this very moment.
+class InheritOnly {
+public:
+    explicit InheritOnly(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+        if (handles_.empty()) return;
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        buffer_.resize(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
+        if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+            error_ = GetLastError();
+            return;
+        }
+        list_ = list;
+        if (!UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                       handles_.size() * sizeof(HANDLE), nullptr, nullptr)) {
+            error_ = GetLastError();
+        }
+    }
+    ~InheritOnly() {
+        if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
+    }
+    InheritOnly(const InheritOnly&) = delete;
+    InheritOnly& operator=(const InheritOnly&) = delete;
+
+    // Not 0 when the list could not be made: nothing may be started then.
+    DWORD error() const { return error_; }
+    // With nothing to inherit, nothing is: the system then looks at no handle of ours at all.
+    BOOL inherits() const { return handles_.empty() ? FALSE : TRUE; }
+    void give_to(STARTUPINFOEXW& startup) const { startup.lpAttributeList = list_; }
+
+private:
+    std::vector<HANDLE> handles_;
+    std::vector<unsigned char> buffer_;
+    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+    DWORD error_ = 0;
 };
 
 }  // namespace
@@ -62,14 +112,17 @@ Result<void> start_process(const std::filesystem::path& program, std::span<const
         windows_command_line<wchar_t>(program.native(), std::span<const std::wstring>(wide_arguments));
 
     const InheritableStandardHandles standard_handles;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    standard_handles.give_to(startup);
+    const InheritOnly inheritance(standard_handles.inheritable());
+    if (inheritance.error() != 0) return os_failure(static_cast<int>(inheritance.error()));
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    standard_handles.give_to(startup.StartupInfo);
+    inheritance.give_to(startup);
     PROCESS_INFORMATION started{};
     // The program is named outright, so the system searches no folder for it; a null environment and
     // working folder mean ours.
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &started)) {
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, inheritance.inherits(),
+                        EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &started)) {
         return last_os_failure();
     }
     // Nothing is waited for or kept: the process and its thread run on without us.

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "shell/gtk/callback_guard.hpp"
 #include "shell/gtk/injected_script.hpp"
@@ -47,11 +49,24 @@ private:
     JSCContext* context_;
 };
 
-Result<bridge::Call> parse_call(JSCValue* message) {
+Result<std::string> message_text(JSCValue* message) {
     if (!jsc_value_is_string(message)) return fail("the bridge takes one JSON text");
     gchar* text = jsc_value_to_string(message);
-    Json parsed = Json::parse(text, nullptr, false);
+    std::string copy(text);
     g_free(text);
+    return copy;
+}
+
+// Compares every byte whatever the first difference, so the time taken tells nothing of the key.
+bool starts_with_key(std::string_view text, std::string_view key) {
+    if (text.size() < key.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < key.size(); ++i) difference |= static_cast<unsigned char>(text[i] ^ key[i]);
+    return difference == 0;
+}
+
+Result<bridge::Call> parse_call(std::string_view text) {
+    Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return fail("the bridge message is not a JSON object");
     if (!parsed.contains("command") || !parsed["command"].is_string()) {
         return fail("the bridge message names no command");
@@ -65,8 +80,8 @@ Result<bridge::Call> parse_call(JSCValue* message) {
 }  // namespace
 
 BridgeTransport::BridgeTransport(WebKitUserContentManager* content, bridge::CallingWindow& window,
-                                 bridge::Dispatcher& dispatcher)
-    : content_(content), window_(window), dispatcher_(dispatcher) {
+                                 bridge::Dispatcher& dispatcher, std::string top_frame_key)
+    : content_(content), window_(window), dispatcher_(dispatcher), top_frame_key_(std::move(top_frame_key)) {
     const std::string signal = std::string("script-message-with-reply-received::") + bridge_channel;
     g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
 }
@@ -82,11 +97,20 @@ gboolean BridgeTransport::on_message(WebKitUserContentManager* /*content*/, JSCV
 
 void BridgeTransport::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
     auto answer = std::make_shared<PendingAnswer>(reply, jsc_value_get_context(message));
+    Result<std::string> text = message_text(message);
+    if (!text) {
+        answer->send(fail(text.error()));
+        return;
+    }
+    if (!starts_with_key(text.value(), top_frame_key_)) {
+        answer->send(fail("the bridge answers the page's top frame only"));
+        return;
+    }
     if (!window_.shows_embedded_page()) {
         answer->send(fail("the bridge answers the embedded page only"));
         return;
     }
-    Result<bridge::Call> call = parse_call(message);
+    Result<bridge::Call> call = parse_call(std::string_view(text.value()).substr(top_frame_key_.size()));
     if (!call) {
         answer->send(fail(call.error()));
         return;

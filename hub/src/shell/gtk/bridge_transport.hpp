@@ -2,8 +2,12 @@
 // Carries the page's calls to the dispatcher and the answers back: the page posts a JSON text
 // {command, args} on the "ulvanor" script-message channel and gets one JSON text back,
 // {"ok":true,"value":...} or {"ok":false,"error":"..."}, possibly long after (async commands).
+// Every frame of the page can post on the channel; only the top frame's page API knows the key that must
+// come before the JSON text, so a message from any other frame is refused and runs no command.
 
 #include <webkit2/webkit2.h>
+
+#include <string>
 
 #include "bridge/dispatcher.hpp"
 
@@ -11,7 +15,8 @@ namespace hub::shell {
 
 class BridgeTransport {
 public:
-    BridgeTransport(WebKitUserContentManager* content, bridge::CallingWindow& window, bridge::Dispatcher& dispatcher);
+    BridgeTransport(WebKitUserContentManager* content, bridge::CallingWindow& window, bridge::Dispatcher& dispatcher,
+                    std::string top_frame_key);
     ~BridgeTransport();
     BridgeTransport(const BridgeTransport&) = delete;
     BridgeTransport& operator=(const BridgeTransport&) = delete;
@@ -24,6 +29,7 @@ private:
     WebKitUserContentManager* content_;
     bridge::CallingWindow& window_;
     bridge::Dispatcher& dispatcher_;
+    std::string top_frame_key_;
 };
 
 }  // namespace hub::shell

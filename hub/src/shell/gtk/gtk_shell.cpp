@@ -18,6 +18,7 @@
 #include "shell/gtk/hub_window.hpp"
 #include "shell/gtk/injected_script.hpp"
 #include "shell/gtk/page_view.hpp"
+#include "shell/gtk/script_nonce.hpp"
 #include "shell/gtk/web_context.hpp"
 
 namespace hub::shell {
@@ -51,13 +52,15 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
                                                 .base_policy = configuration.security.content_security_policy,
                                                 .injected_scripts = injected_script_count},
                                                options.allow_automation);
+    const Result<std::string> top_frame_key = fresh_secret();
+    if (!top_frame_key) return fail("no random bytes for the page API's key: " + top_frame_key.error());
     auto content = adopt(webkit_user_content_manager_new());
-    install_page_api(content.get(), host.commands);
+    install_page_api(content.get(), host.commands, top_frame_key.value());
 
     WebKitWebView* view = create_page_view(
         {.context = web_context.get(), .content = content.get(), .controlled_by_automation = options.allow_automation});
     HubWindow window(configuration.window, view);
-    BridgeTransport transport(content.get(), window, dispatcher);
+    BridgeTransport transport(content.get(), window, dispatcher, top_frame_key.value());
     std::optional<AutomationHost> automation;
     if (options.allow_automation) automation.emplace(web_context.get(), view, context.package);
 

@@ -14,6 +14,9 @@ namespace {
 // global is neither writable nor configurable.
 constexpr const char* page_api_source = R"js((() => {
   'use strict';
+  // Put before every message: the bridge answers no message without it, and only this script, which
+  // runs in the top frame alone, knows it. Other frames of the page reach the channel but not the key.
+  const topFrameKey = '@TOP_FRAME_KEY@';
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.ulvanor;
   if (!channel || 'UlvanorHost' in window) return;
@@ -52,7 +55,7 @@ constexpr const char* page_api_source = R"js((() => {
         reject(errorText(error));
         return;
       }
-      apply(then, apply(postMessage, channel, [message]), [
+      apply(then, apply(postMessage, channel, [topFrameKey + message]), [
         (text) => {
           let answer;
           try {
@@ -175,12 +178,16 @@ std::string page_api_for(const bridge::CommandTable& commands) {
 
 }  // namespace
 
-void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands) {
+void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands,
+                      std::string_view top_frame_key) {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge_channel, nullptr);
+
+    std::string source = page_api_for(commands);
+    constexpr std::string_view key_placeholder = "@TOP_FRAME_KEY@";
+    source.replace(source.find(key_placeholder), key_placeholder.size(), top_frame_key);
 
     const std::string embedded_pages = embedded_uri("*");
     const char* const allowed[] = {embedded_pages.c_str(), nullptr};
-    const std::string source = page_api_for(commands);
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
     webkit_user_content_manager_add_script(content, script);

@@ -23,6 +23,9 @@ inline constexpr std::size_t injected_script_count = 1;
 // The page's `UlvanorHost.window` and `UlvanorHost.event` offer the commands `commands` grants to the
 // page's window: one method per command, named after its operation ("start_resize_dragging" becomes
 // startResizeDragging), whose arguments go to the command's parameters in their declared order.
-void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands);
+// `top_frame_key` (text without quotes or backslashes) goes before every message the API posts; see
+// BridgeTransport.
+void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands,
+                      std::string_view top_frame_key);
 
 }  // namespace hub::shell

@@ -1,5 +1,6 @@
 #pragma once
-// Nonces for the policy's script-src: one per injected script, fresh for every HTML response.
+// Texts no page can guess: the policy's script-src nonces (one per injected script, fresh for every HTML
+// response) and the key the page API puts before its messages.
 
 #include <string>
 #include <vector>
@@ -8,7 +9,10 @@
 
 namespace hub::shell {
 
-// `count` nonces in the policy's source form, "'nonce-<base64 of 16 random bytes>'".
+// The base64 text of 16 bytes from the kernel's random source; fails with the system's reason.
+Result<std::string> fresh_secret();
+
+// `count` nonces in the policy's source form, "'nonce-<fresh_secret()>'".
 Result<std::vector<std::string>> fresh_script_nonces(std::size_t count);
 
 }  // namespace hub::shell
