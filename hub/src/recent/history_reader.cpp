@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "apps/catalogue.hpp"
+#include "platform/files.hpp"
 #include "recent/log_format.hpp"
 #include "recent/path_table.hpp"
 #include "recent/two_threads.hpp"
@@ -132,9 +132,8 @@ ReadingPlan plan_reading(const fs::path& folder, const RefusedLogs& refused) {
     // Without a second thread every log is read whole, whatever its size: no need to ask.
     for (std::size_t log = 0; log < sizes.size() && two_threads_help(); ++log) {
         if (refused.test(log)) continue;
-        std::error_code unknown;  // a log that cannot be sized is most likely missing: it weighs nothing
-        const std::uintmax_t size = fs::file_size(folder / log_file_name(apps::recent_log_order[log]->slug), unknown);
-        sizes[log] = unknown ? 0 : size;
+        // A log that cannot be sized is most likely missing: it weighs nothing.
+        sizes[log] = platform::file_size(folder / log_file_name(apps::recent_log_order[log]->slug)).value_or(0);
         total += sizes[log];
     }
     ReadingPlan plan;

@@ -109,7 +109,8 @@ void PathKinds::check(std::span<const std::string_view> paths, const std::vector
 }
 
 void PathKinds::query(std::span<const std::string_view> paths, std::size_t i) {
-    kinds_[i] = platform::file_kind(platform::path_from_utf8(paths[i]));
+    const auto kind = platform::file_kind(platform::path_from_utf8(paths[i]));
+    kinds_[i] = kind ? std::optional(*kind) : std::nullopt;
 }
 
 void PathKinds::list_folder(std::span<const std::string_view> paths, const FolderGroup& group) {
@@ -128,8 +129,9 @@ void PathKinds::list_folder(std::span<const std::string_view> paths, const Folde
     std::sort(wanted.begin(), wanted.end());
     std::size_t left = wanted.size();
     if (left == 0) return;
-    platform::visit_folder(platform::path_from_utf8(group.folder), [&](std::string_view name,
-                                                                       platform::ListedKind kind) {
+    // A folder that cannot be listed leaves its members to the queries below.
+    (void)platform::visit_folder(platform::path_from_utf8(group.folder), [&](std::string_view name,
+                                                                             platform::ListedKind kind) {
         const auto found = std::lower_bound(wanted.begin(), wanted.end(), name,
                                             [](const auto& entry, std::string_view key) { return entry.first < key; });
         if (found == wanted.end() || found->first != name || found->second == done) return true;

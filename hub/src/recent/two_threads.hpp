@@ -4,13 +4,14 @@
 #include <cstddef>
 #include <future>
 #include <system_error>
-#include <thread>
+
+#include "platform/platform.hpp"
 
 namespace hub::recent {
 
 // Whether the machine runs two threads at once. Asked once: the answer costs system calls.
 inline bool two_threads_help() {
-    static const bool help = std::thread::hardware_concurrency() >= 2;
+    static const bool help = platform::hardware_threads() >= 2;
     return help;
 }
 

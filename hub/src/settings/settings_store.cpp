@@ -1,9 +1,6 @@
 #include "settings/settings_store.hpp"
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
-#include <variant>
 
 #include "platform/config_files.hpp"
 #include "platform/files.hpp"
@@ -27,20 +24,20 @@ fs::path sibling(const fs::path& file, std::string_view suffix) {
 }  // namespace
 
 Result<fs::path> settings_file_path(const config::Configuration& configuration) {
-    auto roaming = platform::roaming_config_folder();
-    if (auto* reason = std::get_if<std::string>(&roaming)) return fail("Failed to resolve app config dir: " + *reason);
-    const fs::path folder = std::get<fs::path>(roaming) / configuration.identity.identifier;
-    if (auto error = platform::create_folders(folder)) return fail("Failed to create app config dir: " + *error);
+    const auto roaming = platform::roaming_config_folder();
+    if (!roaming) return fail("Failed to resolve app config dir: " + roaming.error());
+    const fs::path folder = *roaming / configuration.identity.identifier;
+    if (auto created = platform::create_folders(folder); !created) {
+        return fail("Failed to create app config dir: " + created.error());
+    }
     return folder / "settings.json";
 }
 
 Json load_settings(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Json::object();
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    const auto bytes = platform::read_whole_file(file, 0);
+    if (!bytes) return Json::object();
     // The parser refuses invalid UTF-8 as it refuses any other damage.
-    Json settings = Json::parse(bytes.str(), nullptr, /*allow_exceptions=*/false);
+    Json settings = Json::parse(bytes->view(), nullptr, /*allow_exceptions=*/false);
     if (settings.is_discarded() || !settings.is_object()) return Json::object();
     return settings;
 }
@@ -60,8 +57,7 @@ std::string written_form(const Json& settings) {
 
 Result<void> store_setting(const fs::path& file, std::string_view key, const Json& value) {
     std::lock_guard in_process(store_mutex);
-    auto between_processes = platform::FileLock::acquire(sibling(file, ".lock"));
-    if (auto* error = std::get_if<std::string>(&between_processes)) return fail(*error);
+    HUB_TRY_DECLARE(between_processes, platform::FileLock::acquire(sibling(file, ".lock")));
 
     Json settings = load_settings(file);
     if (value.is_null()) {
@@ -69,10 +65,7 @@ Result<void> store_setting(const fs::path& file, std::string_view key, const Jso
     } else {
         settings[std::string(key)] = value;
     }
-    if (auto error = platform::replace_file_durably(file, sibling(file, ".part"), written_form(settings))) {
-        return fail(*error);
-    }
-    return {};
+    return platform::replace_file_durably(file, sibling(file, ".part"), written_form(settings));
 }
 
 }  // namespace hub::settings
