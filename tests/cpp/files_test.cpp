@@ -34,6 +34,9 @@ TEST(ReadWholeFile, FailsWithTheSystemsTextForWhatCannotBeRead) {
         const auto read = read_whole_file(unreadable, 8);
         ASSERT_FALSE(read.ok());
         EXPECT_NE(read.error().find("(os error "), std::string::npos) << read.error();
+        const auto opened = SequentialFile::open(unreadable);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_NE(opened.error().find("(os error "), std::string::npos) << opened.error();
     }
 }
 

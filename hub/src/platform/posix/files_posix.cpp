@@ -127,14 +127,32 @@ std::string utf8_lossy(std::string_view bytes) {
     return text;
 }
 
+// Opens a regular file for reading, never waiting: O_NONBLOCK lets the open of a named pipe return at once
+// (a device's too), and what is not a regular file is then refused, so no read can wait either. Answers
+// the open descriptor and the file's size.
+Result<std::pair<int, std::uint64_t>> open_regular_file(const fs::path& file) {
+    const int fd = open_retrying(file.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return last_os_failure();
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    }
+    if (error != 0) {
+        ::close(fd);
+        return os_failure(error);
+    }
+    return std::pair{fd, static_cast<std::uint64_t>(info.st_size)};
+}
+
 }  // namespace
 
 Result<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_bytes) {
-    const Descriptor fd(open_retrying(file.c_str(), O_RDONLY));
-    if (!fd.valid()) return last_os_failure();
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return last_os_failure();
-    const auto size = static_cast<std::size_t>(info.st_size);
+    HUB_TRY_DECLARE(opened, open_regular_file(file));
+    const Descriptor fd(opened.first);
+    const auto size = static_cast<std::size_t>(opened.second);
     auto storage = std::make_unique_for_overwrite<char[]>(size + spare_bytes);
     const long long got = read_up_to(fd.get(), storage.get(), size);
     if (got < 0) return last_os_failure();
@@ -144,13 +162,10 @@ Result<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_byte
 }
 
 Result<SequentialFile> SequentialFile::open(const fs::path& file, std::uint64_t from) {
-    const int fd = open_retrying(file.c_str(), O_RDONLY);
-    if (fd < 0) return last_os_failure();
+    HUB_TRY_DECLARE(regular, open_regular_file(file));
+    const auto [fd, size] = regular;
     // Owned from here on, so that every way out closes it.
     SequentialFile opened(fd, 0);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return last_os_failure();
-    const auto size = static_cast<std::uint64_t>(info.st_size);
     if (from > 0 && from < size && ::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) return last_os_failure();
     opened.left_ = from < size ? size - from : 0;
     return opened;

@@ -76,12 +76,33 @@ FileKind kind_of(DWORD attributes) {
     return FileKind::File;
 }
 
+// Opens a file on disk for reading; a device, a pipe or a folder is refused, so that no read can wait
+// on one. Only a folder opened through a link could get this far (without FILE_FLAG_BACKUP_SEMANTICS a folder
+// itself cannot be opened), and GetFileType calls every handle that is not a device or a pipe a disk file.
+Result<HANDLE> open_file_on_disk(const fs::path& file, DWORD flags) {
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, share_everything, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return last_os_failure();
+    DWORD error = ERROR_SUCCESS;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        error = ERROR_INVALID_FUNCTION;
+    } else if (!GetFileInformationByHandle(handle, &information)) {
+        error = GetLastError();
+    } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        error = ERROR_ACCESS_DENIED;  // what opening a folder answers
+    }
+    if (error != ERROR_SUCCESS) {
+        CloseHandle(handle);
+        return os_failure(static_cast<int>(error));
+    }
+    return handle;
+}
+
 }  // namespace
 
 Result<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_bytes) {
-    const Handle handle(CreateFileW(file.c_str(), GENERIC_READ, share_everything, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) return last_os_failure();
+    HUB_TRY_DECLARE(opened, open_file_on_disk(file, FILE_ATTRIBUTE_NORMAL));
+    const Handle handle(opened);
     LARGE_INTEGER length{};
     if (!GetFileSizeEx(handle.get(), &length)) return last_os_failure();
     const auto size = static_cast<std::size_t>(length.QuadPart);
@@ -94,9 +115,7 @@ Result<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_byte
 }
 
 Result<SequentialFile> SequentialFile::open(const fs::path& file, std::uint64_t from) {
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, share_everything, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return last_os_failure();
+    HUB_TRY_DECLARE(handle, open_file_on_disk(file, FILE_FLAG_SEQUENTIAL_SCAN));
     // Owned from here on, so that every way out closes it.
     SequentialFile opened(reinterpret_cast<std::intptr_t>(handle), 0);
     LARGE_INTEGER length{};
