@@ -44,6 +44,8 @@ function makeSuite(name) {
     invoke(...args) {
       const result = spawnSync(hubInvoke, args, {
         encoding: 'utf8',
+        // A call takes a fraction of a second: one that waits on something is stopped and fails.
+        timeout: 30_000,
         env: { PATH: '/usr/bin:/bin', HOME: root, LOCALAPPDATA: root, ULVANOR_SIMULATOR_RECORD: this.record },
       });
       return { status: result.status, out: result.stdout.trim(), err: result.stderr.trim() };
@@ -122,12 +124,35 @@ describe('recent documents from the suite logs', () => {
       ['extra', 'offset', 'array', 'bom-second', 'crlf'],
     );
 
-    // One invalid UTF-8 byte anywhere: the whole file contributes nothing.
+    // An invalid UTF-8 byte loses its line only.
     writeFileSync(
       join(suite.root, 'Ulvanor', 'recent', 'ivra.jsonl'),
-      Buffer.concat([Buffer.from(line(entry('crlf'))), Buffer.from([0xff, 0x0a])]),
+      Buffer.concat([Buffer.from(line(entry('crlf'))), Buffer.from([0xff, 0x0a]), Buffer.from(line(entry('array')))]),
     );
-    assert.deepEqual(suite.recent().map((document) => document.title), ['bom-second']);
+    assert.deepEqual(suite.recent().map((document) => document.title), ['bom-second', 'array', 'crlf']);
+  });
+});
+
+describe('logs that are not regular files', () => {
+  test('a named pipe, a device link or a folder in place of a log counts as no log, and nothing waits', () => {
+    const suite = makeSuite('not-files');
+    const kept = suite.document('kept.uvtb');
+    suite.log('tabix', line({ app: 'tabix', path: kept, title: 'Kept', opened: '2026-01-01T00:00:00Z' }));
+    const recent = join(suite.root, 'Ulvanor', 'recent');
+    const cases = [
+      ['a named pipe', (file) => assert.equal(spawnSync('mkfifo', [file]).status, 0)],
+      ['a link to a device', (file) => symlinkSync('/dev/zero', file)],
+      ['a folder', (file) => mkdirSync(file)],
+    ];
+    for (const [name, make] of cases) {
+      for (const slug of ['ivra', 'hub']) {
+        const file = join(recent, `${slug}.jsonl`);
+        rmSync(file, { recursive: true, force: true });
+        make(file);
+        assert.deepEqual(suite.recent().map((document) => document.title), ['Kept'], `${name} as ${slug}.jsonl`);
+        rmSync(file, { recursive: true, force: true });
+      }
+    }
   });
 });
 
