@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
 #include <random>
 
@@ -36,10 +37,11 @@ TEST(ReadLogLines, SplitsTheFileIntoLines) {
         {"a lone LF", "\n", {""}},
         {"a byte-order mark stays in the first line", "\xEF\xBB\xBF{}\n{}\n", {"\xEF\xBB\xBF{}", "{}"}},
         {"UTF-8 beyond ASCII", "\xE6\x97\xA5\xF0\x9F\x93\x84\n", {"\xE6\x97\xA5\xF0\x9F\x93\x84"}},
-        {"one invalid byte spoils the file", "{}\n{\"t\":\"\xFF\"}\n{}\n", {}},
-        {"a truncated sequence at the end", "{}\n\xE6\x97", {}},
-        {"an encoded surrogate", "{}\n\xED\xA0\x80\n", {}},
-        {"an overlong form", "{}\n\xC0\xAF\n", {}},
+        // Bad bytes stay in their lines, which the parser refuses; the other lines are read.
+        {"an invalid byte", "{}\n{\"t\":\"\xFF\"}\n{}\n", {"{}", "{\"t\":\"\xFF\"}", "{}"}},
+        {"a truncated sequence at the end", "{}\n\xE6\x97", {"{}", "\xE6\x97"}},
+        {"an encoded surrogate", "{}\n\xED\xA0\x80\n", {"{}", "\xED\xA0\x80"}},
+        {"an overlong form", "{}\n\xC0\xAF\n", {"{}", "\xC0\xAF"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,6 +204,10 @@ TEST(ParseRecentEntries, GiveEachLineWhatParsingItAloneGives) {
         R"({"x":tru,"app":"ivra","path":"/a","title":"","opened":"t"})",
         R"({"app":"ivra","path":"/a",)",  // a value that the next line would complete
         R"("title":"","opened":"t"})",
+        // Not UTF-8: a cut write, a disk error.
+        R"({"app":"ivra","path":"/d/offer.uvir","title":"Off)" "\xFF" R"(er","opened":"2025-03-09T14:05:07Z"})",
+        R"({"app":"ivra","path":"/d/)" "\xC3\x28" R"(.uvir","title":"Offer","opened":"2025-03-09T14:05:07Z"})",
+        R"(["ivra","/d/offer.uvir","Offer","2025-03-09T14:05:07Z")" "\xE6\x97",
     };
     std::vector<std::string> all = usable;
     all.insert(all.end(), unusable.begin(), unusable.end());
@@ -389,6 +395,58 @@ TEST(LogReader, TwoRangesThatMeetAtAnyOffsetTakeEachLineOnce) {
         const std::vector<std::string> second = lines_read(file, {cut, std::numeric_limits<std::uint64_t>::max()});
         both.insert(both.end(), second.begin(), second.end());
         EXPECT_EQ(both, all) << "cut at " << cut;
+    }
+}
+
+// A line longer than any record can be is unusable, and is passed over without being held: reading stays
+// linear in the bytes and the window within the longest usable line and one read, for a whole file and for
+// ranges that start inside the line. Before, each range read the rest of the line again and again.
+TEST(LogReader, PassesOverLinesTooLongToUseInLinearTimeAndBoundedMemory) {
+    const std::string usable(longest_usable_line, 'u');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a 16 MB line between short ones", "a\n" + std::string(16 << 20, 'x') + "\nb\n", {"a", "b"}},
+        {"a 16 MB last line without LF", "a\n" + std::string(16 << 20, 'x'), {"a"}},
+        {"a 16 MB line of CR LF lines", "a\r\n" + std::string(16 << 20, 'x') + "\r\nb\r\n", {"a", "b"}},
+        {"the longest usable line and one byte more", usable + "\n" + usable + "+\nb", {usable, "b"}},
+        {"one byte more without LF", "a\n" + usable + "+", {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path file = dir.write_file("log.jsonl", c.text);
+        const auto started = std::chrono::steady_clock::now();
+        LogReader reader;
+        std::size_t largest_window = 0;
+        const auto read = [&](LogReader::LineRange range) {
+            std::vector<std::string> lines;
+            EXPECT_TRUE(reader.for_each_block(
+                file,
+                [&](std::string_view block) {
+                    for (LogLines::iterator line(block), end; line != end; ++line) lines.emplace_back(*line);
+                    return true;
+                },
+                range));
+            largest_window = std::max(largest_window, reader.window_size());
+            return lines;
+        };
+        EXPECT_EQ(read({}), c.lines);
+        // Ranges as small as a large history's pieces, most of them inside the long line.
+        std::vector<std::string> pieces;
+        constexpr std::uint64_t piece = 128 * 1024;
+        for (std::uint64_t from = 0; from < c.text.size(); from += piece) {
+            const std::vector<std::string> lines = read({from, from + piece});
+            pieces.insert(pieces.end(), lines.begin(), lines.end());
+        }
+        EXPECT_EQ(pieces, c.lines);
+        EXPECT_LE(largest_window, longest_usable_line + 256 * 1024);
+        // Far above what it takes (well under a second without sanitizers); reading the rest of the line
+        // again for each range took close to a minute.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     }
 }
 

@@ -95,29 +95,31 @@ TEST_F(Recent, SkipsUnusableLinesAndUnreadableLogs) {
     log("ivra.jsonl", {"not json", entry("ivra", document("feb.uvir"), "No such day", "2025-02-30T10:00:00Z"),
                        entry("ivra", document("nooffset.uvir"), "No offset", "2025-03-09T10:00:00"), good,
                        R"(["ivra",")" + document("array.uvir") + R"(","Array form","2025-03-09T09:00:00Z"])"});
-    // One invalid byte anywhere: the whole log contributes nothing.
-    log("wendal.jsonl", {entry("wendal", document("a.pdf"), "A", "2025-03-09T11:00:00Z"), "\xFF"});
-    EXPECT_EQ(listed(), (Shown{"Good @ ivra", "Array form @ ivra"}));
+    // A line that is not UTF-8 is unusable like any damaged line; the rest of its log counts.
+    log("wendal.jsonl", {entry("wendal", document("a.pdf"), "A", "2025-03-09T11:00:00Z"), "\xFF",
+                         R"({"app":"wendal","path":")" + document("b.pdf") +
+                             "\",\"title\":\"B \xC3\x28\",\"opened\":\"2025-03-09T12:00:00Z\"}"});
+    EXPECT_EQ(listed(), (Shown{"A @ wendal", "Good @ ivra", "Array form @ ivra"}));
 }
 
-TEST_F(Recent, ALogWithABadByteLateInItCountsForNothingNotEvenItsPositions) {
+TEST_F(Recent, ALineWithABadByteIsSkippedAndTheRestOfItsLogCounts) {
     install("ivra");
     install("tabix");
-    // The bad line comes after lines that were usable on their own, and the log is long enough to be read
-    // in several pieces.
+    // The bad line comes after usable lines and before others, in a log that spans several reading windows.
     const std::string early = entry("ivra", document("early.uvir"), "Early", "2025-03-09T10:00:00Z");
     const std::string padding(300'000, ' ');
     log("ivra.jsonl",
-        {early, padding + early, "{\"app\":\"ivra\",\"path\":\"x\",\"title\":\"\xC3\x28\",\"opened\":\"t\"}"});
-    // On equal instants the line read later wins; with the bad log refused, nothing is read after Tabix's.
+        {early, padding + early, "{\"app\":\"ivra\",\"path\":\"x\",\"title\":\"\xC3\x28\",\"opened\":\"t\"}",
+         entry("ivra", document("late.uvir"), "Late", "2025-03-09T11:00:00Z")});
+    // On equal instants the line read later wins, across logs as before.
     const std::string shared = document("shared.uvtb");
     log("tabix.jsonl", {entry("tabix", shared, "From Tabix", "2025-03-09T09:00:00Z")});
     log("kezzo.jsonl", {entry("kezzo", shared, "Not installed", "2025-03-09T09:00:00Z")});
-    EXPECT_EQ(listed(), (Shown{}));
+    EXPECT_EQ(listed(), (Shown{"Late @ ivra", "Early @ ivra"}));
     install("kezzo");
-    EXPECT_EQ(listed(), (Shown{}));  // a .uvtb file is not Kezzo's type, and Kezzo's line was read later
+    EXPECT_EQ(listed(), (Shown{"Late @ ivra", "Early @ ivra"}));  // not Kezzo's type, and its line was read later
     fs::remove(recent() / "kezzo.jsonl");
-    EXPECT_EQ(listed(), (Shown{"From Tabix @ tabix"}));
+    EXPECT_EQ(listed(), (Shown{"Late @ ivra", "Early @ ivra", "From Tabix @ tabix"}));
 }
 
 TEST_F(Recent, LargeHistoriesReadOnTwoThreadsMergeAsOnePassWould) {
@@ -145,9 +147,11 @@ TEST_F(Recent, LargeHistoriesReadOnTwoThreadsMergeAsOnePassWould) {
     EXPECT_EQ(listed(), (Shown{"Letter @ ivra", "Via Wendal @ wendal", "Tie Wendal @ wendal", "Tie Ivra @ ivra"}));
     EXPECT_EQ(History(recent()).report().threads, threads_meant());
 
-    // A bad byte in the log read on the second thread: that log counts for nothing.
-    std::ofstream(recent() / "wendal.jsonl", std::ios::binary | std::ios::app) << "\xFF\n";
-    EXPECT_EQ(listed(), (Shown{"Letter @ ivra", "Tie Ivra @ ivra"}));
+    // A bad byte in the log read on the second thread: only its line is lost.
+    std::ofstream(recent() / "wendal.jsonl", std::ios::binary | std::ios::app)
+        << "\xFF\n" << entry("wendal", document("late.pdf"), "Late", "2025-03-09T15:00:00Z") << "\n";
+    EXPECT_EQ(listed(), (Shown{"Late @ wendal", "Letter @ ivra", "Via Wendal @ wendal", "Tie Wendal @ wendal",
+                               "Tie Ivra @ ivra"}));
 }
 
 TEST_F(Recent, OneLargeLogIsReadInTwoHalvesThatMergeAsOnePassWould) {
@@ -169,10 +173,10 @@ TEST_F(Recent, OneLargeLogIsReadInTwoHalvesThatMergeAsOnePassWould) {
     const ReadingReport reading = History(recent()).report();
     EXPECT_EQ(reading.threads, threads_meant());
     EXPECT_EQ(reading.pieces > 1, reading.threads == 2) << "one log read on two threads is cut into pieces";
-    // A bad byte in either half: the whole log counts for nothing, also the lines of the other half.
+    // A bad byte in either half loses only its line; positions still order the halves.
     for (const std::size_t bad_line_at : {2, 1403}) {
         history(bad_line_at);
-        EXPECT_EQ(listed(), (Shown{})) << "bad line at " << bad_line_at;
+        EXPECT_EQ(listed(), (Shown{"Late @ qd", "Tie late @ qd", "Tie early @ qd"})) << "bad line at " << bad_line_at;
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -14,7 +13,6 @@
 #include "recent/log_format.hpp"
 #include "recent/path_table.hpp"
 #include "recent/two_threads.hpp"
-#include "text/utf8.hpp"
 
 namespace hub::recent {
 
@@ -47,9 +45,6 @@ private:
     std::size_t free_ = 0;
 };
 
-// The logs to read, and the ones found to count for nothing partway through.
-using RefusedLogs = std::bitset<apps::recent_log_order.size()>;
-
 // A piece of one application log: the lines that start in a range of its bytes.
 struct LogPiece {
     std::size_t log = 0;
@@ -64,28 +59,26 @@ constexpr int piece_index_shift = 40;
 // window. Candidates are keyed by copies of their path texts, made once per distinct path.
 class LogRun {
 public:
-    // Reads the piece that comes at `index` in reading order. False when its log turned out to hold an
-    // invalid UTF-8 sequence, or could not be read to its end, after some of its lines were taken: the whole
-    // log must then count for nothing.
-    bool read(const fs::path& folder, const LogPiece& piece, std::size_t index) {
+    // Reads the piece that comes at `index` in reading order. A line that is not UTF-8 is refused by the
+    // parser like any damaged line; a piece that cannot be read to its end keeps the lines read before,
+    // as a log that ends sooner would.
+    void read(const fs::path& folder, const LogPiece& piece, std::size_t index) {
         const std::size_t log = piece.log;
         const apps::CatalogueEntry& app = *apps::recent_log_order[log];
-        const std::uint64_t first_position = std::uint64_t{index} << piece_index_shift;
-        std::uint64_t position = first_position;
-        const auto read_line = [&](std::string_view line, const std::optional<RecentEntry>& entry) {
+        std::uint64_t position = std::uint64_t{index} << piece_index_shift;
+        const auto read_line = [&](std::string_view, const std::optional<RecentEntry>& entry) {
             ++position;
-            // The parser refuses every line that is not UTF-8; only a refused line needs the check.
-            if (!entry) return text::is_utf8(line);
+            if (!entry) return true;
             if (const auto opened = counted_opening(*entry, app)) consider(*entry, {*opened, position}, log);
             return true;
         };
-        const bool complete = reader_.for_each_block(
+        reader_.for_each_block(
             folder / log_file_name(app.slug),
             [&](std::string_view block) { return parser_.parse_recent_entries(block, read_line); }, piece.lines);
-        return complete || position == first_position;
     }
 
     const PathTable<Candidate>& candidates() const { return candidates_; }
+    LogReader& reader() { return reader_; }
 
     // Takes over another run's candidates, as if one run had read the pieces of both. Its texts are
     // borrowed: it must outlive this run's use.
@@ -125,13 +118,12 @@ constexpr std::uintmax_t parallel_reading_threshold = 1 << 20;
 // more in some logs than in others, and small pieces keep either thread from waiting long for the other.
 constexpr std::uintmax_t pieces_per_history = 32;
 
-// Each log but the refused ones as one piece; in a large history, pieces of about equal size.
-ReadingPlan plan_reading(const fs::path& folder, const RefusedLogs& refused) {
+// Each log as one piece; in a large history, pieces of about equal size.
+ReadingPlan plan_reading(const fs::path& folder) {
     std::array<std::uintmax_t, apps::recent_log_order.size()> sizes{};
     std::uintmax_t total = 0;
     // Without a second thread every log is read whole, whatever its size: no need to ask.
     for (std::size_t log = 0; log < sizes.size() && two_threads_help(); ++log) {
-        if (refused.test(log)) continue;
         // A log that cannot be sized is most likely missing: it weighs nothing.
         sizes[log] = platform::file_size(folder / log_file_name(apps::recent_log_order[log]->slug)).value_or(0);
         total += sizes[log];
@@ -140,7 +132,6 @@ ReadingPlan plan_reading(const fs::path& folder, const RefusedLogs& refused) {
     plan.two_threads = total >= parallel_reading_threshold;
     const std::uintmax_t piece_size = plan.two_threads ? total / pieces_per_history : total + 1;
     for (std::size_t log = 0; log < sizes.size(); ++log) {
-        if (refused.test(log)) continue;
         // The last piece of a log reaches to its end, wherever that is by the time it is read.
         std::uint64_t from = 0;
         for (; sizes[log] - from > piece_size; from += piece_size)
@@ -166,12 +157,6 @@ public:
         return end == End::front ? front_++ : --back_;
     }
 
-    // Nothing more is taken.
-    void close() {
-        const std::lock_guard lock(mutex_);
-        front_ = back_;
-    }
-
 private:
     std::mutex mutex_;
     std::size_t front_ = 0;
@@ -180,39 +165,26 @@ private:
 
 }  // namespace
 
-// One attempt at reading: every application log but the refused ones, then the forget log.
+// Every application log, then the forget log.
 class History::Reading {
 public:
-    // Names a log found to count for nothing after it contributed lines, if any; the list is then to be
-    // built again without it.
-    std::optional<std::size_t> read(const fs::path& folder, const RefusedLogs& refused) {
-        const ReadingPlan plan = plan_reading(folder, refused);
+    void read(const fs::path& folder) {
+        const ReadingPlan plan = plan_reading(folder);
         PieceQueue queue(plan.pieces.size());
-        // Takes pieces from one end of the queue until none is left or a log must be refused.
-        const auto read_pieces = [&](LogRun& run, PieceQueue::End end) -> std::optional<std::size_t> {
-            while (const auto index = queue.take(end)) {
-                if (!run.read(folder, plan.pieces[*index], *index)) {
-                    queue.close();
-                    return plan.pieces[*index].log;
-                }
-            }
-            return std::nullopt;
+        // Takes pieces from one end of the queue until none is left.
+        const auto read_pieces = [&](LogRun& run, PieceQueue::End end) {
+            while (const auto index = queue.take(end)) run.read(folder, plan.pieces[*index], *index);
         };
         report_.pieces = plan.pieces.size();
         report_.threads = 1;
-        std::optional<std::size_t> bad_log;
         if (plan.two_threads) {
-            std::optional<std::size_t> second_bad_log;
-            report_.threads = side_by_side([&] { second_bad_log = read_pieces(second_, PieceQueue::End::back); },
-                                           [&] { bad_log = read_pieces(first_, PieceQueue::End::front); });
-            if (!bad_log) bad_log = second_bad_log;
-            if (!bad_log) first_.absorb(second_);
+            report_.threads = side_by_side([&] { read_pieces(second_, PieceQueue::End::back); },
+                                           [&] { read_pieces(first_, PieceQueue::End::front); });
+            first_.absorb(second_);
         } else {
-            bad_log = read_pieces(first_, PieceQueue::End::front);
+            read_pieces(first_, PieceQueue::End::front);
         }
-        if (bad_log) return bad_log;
         read_forget_log(folder / forget_log_name);
-        return std::nullopt;
     }
 
     std::span<const std::pair<std::string_view, Candidate>> documents() const { return first_.candidates().entries(); }
@@ -222,17 +194,22 @@ public:
     const ReadingReport& report() const { return report_; }
 
 private:
+    // Through the first run's window, which is done with by now.
     void read_forget_log(const fs::path& file) {
         LogLineParser parser;
-        for (const std::string_view line : read_log_lines(file)) {
-            const auto entry = parser.parse_forget_entry(line);
-            if (!entry) continue;
-            const auto forget = parse_log_time(entry->forget);
-            if (!forget) continue;
-            auto [latest, added] =
-                forgets_.find_or_add(entry->path, [this](std::string_view text) { return arena_.keep(text); });
-            if (added || *forget > latest) latest = *forget;
-        }
+        first_.reader().for_each_block(file, [&](std::string_view block) {
+            for (LogLines::iterator line(block), end; line != end; ++line) consider_forget(parser.parse_forget_entry(*line));
+            return true;
+        });
+    }
+
+    void consider_forget(const std::optional<ForgetEntry>& entry) {
+        if (!entry) return;
+        const auto forget = parse_log_time(entry->forget);
+        if (!forget) return;
+        auto [latest, added] =
+            forgets_.find_or_add(entry->path, [this](std::string_view text) { return arena_.keep(text); });
+        if (added || *forget > latest) latest = *forget;
     }
 
     // first_ holds the merged candidates; some of their texts are kept by second_.
@@ -243,17 +220,7 @@ private:
     ReadingReport report_;
 };
 
-History::History(const fs::path& folder) {
-    // A log is read in one pass, so a bad byte is found only after its earlier lines were taken; such a log
-    // is rare, and starting over without it is simpler than taking its lines back.
-    RefusedLogs refused;
-    for (;;) {
-        reading_ = std::make_unique<Reading>();
-        const auto bad_log = reading_->read(folder, refused);
-        if (!bad_log) return;
-        refused.set(*bad_log);
-    }
-}
+History::History(const fs::path& folder) : reading_(std::make_unique<Reading>()) { reading_->read(folder); }
 
 History::~History() = default;
 

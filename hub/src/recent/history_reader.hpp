@@ -31,8 +31,8 @@ struct ReadingReport {
 
 class History {
 public:
-    // Reads the logs in the recent folder. A log that turns out to hold an invalid UTF-8 sequence, or cannot
-    // be read to its end, counts for nothing, as if it were not there.
+    // Reads the logs in the recent folder. A damaged line, one that is not UTF-8 included, counts for
+    // nothing; the rest of its log counts. A log that is missing or not a regular file counts for nothing.
     explicit History(const std::filesystem::path& folder);
     ~History();
     History(const History&) = delete;

@@ -90,7 +90,6 @@ LogLines::iterator& LogLines::iterator::operator++() {
 LogLines read_log_lines(const fs::path& file) {
     auto bytes = platform::read_whole_file(file, line_padding);
     if (!bytes) return {};
-    if (!text::is_utf8(bytes->view())) return {};
     return LogLines(std::move(*bytes));
 }
 
@@ -105,53 +104,46 @@ constexpr std::size_t reading_window = 256 * 1024;
 LogReader::LogReader() = default;
 LogReader::~LogReader() = default;
 
-void LogReader::begin_file(std::uint64_t start) {
+void LogReader::begin_file(std::uint64_t start, bool pass_over_first_line) {
     pending_start_ = 0;
     pending_size_ = 0;
     read_so_far_ = start;
     block_start_ = start;
+    passing_over_ = pass_over_first_line;
     at_end_ = false;
 }
 
-namespace {
-
-// The offset in the block of the first line that starts at `at` or later: lines start at the block's
-// beginning and after each LF.
-std::size_t first_line_start_from(std::string_view block, std::size_t at) {
-    if (at == 0) return 0;
-    if (at >= block.size()) return block.size();
-    if (block[at - 1] == '\n') return at;
+std::string_view LogReader::lines_before(std::string_view block, std::uint64_t stop) const {
+    if (stop <= block_start_) return {};
+    if (stop - block_start_ >= block.size()) return block;
+    // Lines start at the block's beginning and after each LF.
+    const auto at = static_cast<std::size_t>(stop - block_start_);
+    if (block[at - 1] == '\n') return block.substr(0, at);
     const std::size_t newline = block.find('\n', at);
-    return newline == std::string_view::npos ? block.size() : newline + 1;
-}
-
-}  // namespace
-
-std::string_view LogReader::lines_in(std::string_view block, const LineRange& range) const {
-    const auto offset_in_block = [&](std::uint64_t offset) {
-        if (offset <= block_start_) return std::size_t{0};
-        return static_cast<std::size_t>(std::min<std::uint64_t>(offset - block_start_, block.size()));
-    };
-    const std::size_t start = first_line_start_from(block, offset_in_block(range.from));
-    const std::size_t end = first_line_start_from(block, offset_in_block(range.to));
-    return start < end ? block.substr(start, end - start) : std::string_view();
+    return newline == std::string_view::npos ? block : block.substr(0, newline + 1);
 }
 
 void LogReader::make_room(std::size_t size) {
     if (size <= capacity_) return;
-    auto bigger = std::make_unique_for_overwrite<char[]>(size + line_padding);
+    // No unfinished line is held past longest_usable_line, so the window never needs more than this.
+    const std::size_t grown = std::min(std::max(2 * capacity_, size), longest_usable_line + reading_window);
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown + line_padding);
     if (pending_size_ > 0) std::memcpy(bigger.get(), bytes_.get() + pending_start_, pending_size_);
     pending_start_ = 0;
     bytes_ = std::move(bigger);
-    capacity_ = size;
+    capacity_ = grown;
 }
 
-std::optional<std::string_view> LogReader::next_block(platform::SequentialFile& file) {
+std::optional<std::string_view> LogReader::next_block(platform::SequentialFile& file, std::uint64_t stop) {
+    const auto nothing_more = [this] {
+        at_end_ = true;
+        pending_size_ = 0;
+        return std::string_view();
+    };
     if (at_end_) return std::string_view();
     for (;;) {
         // The unfinished line moves to the front and the window fills up behind it.
-        if (capacity_ < pending_size_ + reading_window)
-            make_room(std::max(2 * capacity_, pending_size_ + reading_window));
+        make_room(pending_size_ + reading_window);
         if (pending_size_ > 0 && pending_start_ > 0) {
             std::memmove(bytes_.get(), bytes_.get() + pending_start_, pending_size_);
         }
@@ -160,23 +152,54 @@ std::optional<std::string_view> LogReader::next_block(platform::SequentialFile& 
         if (!got) return std::nullopt;
         read_so_far_ += *got;
         const std::size_t size = pending_size_ + *got;
-        block_start_ = read_so_far_ - size;
         if (*got == 0) {
+            if (passing_over_) return nothing_more();  // the last line, too long to use
             // The last line, without LF, or nothing.
-            at_end_ = true;
-            pending_size_ = 0;
+            block_start_ = read_so_far_ - size;
             std::memset(bytes_.get() + size, 0, line_padding);
+            nothing_more();
             return std::string_view(bytes_.get(), size);
         }
-        const std::size_t last_newline = std::string_view(bytes_.get(), size).rfind('\n');
+        // Where the first whole line in the window starts; only the bytes just read can hold an LF.
+        std::size_t begin = 0;
+        if (passing_over_) {
+            const auto* newline = static_cast<const char*>(std::memchr(bytes_.get(), '\n', size));
+            if (newline == nullptr) {
+                // The next line starts past the next LF, which is not read yet.
+                if (read_so_far_ >= stop) return nothing_more();
+                continue;
+            }
+            passing_over_ = false;
+            begin = static_cast<std::size_t>(newline - bytes_.get()) + 1;
+        } else if (size > longest_usable_line) {
+            // The line carried over may end here, longer than a usable one.
+            const auto* newline = static_cast<const char*>(std::memchr(bytes_.get() + pending_size_, '\n', *got));
+            if (newline != nullptr && static_cast<std::size_t>(newline - bytes_.get()) > longest_usable_line) {
+                begin = static_cast<std::size_t>(newline - bytes_.get()) + 1;
+            }
+        }
+        block_start_ = read_so_far_ - (size - begin);
+        const std::size_t searched = std::max(begin, pending_size_);
+        const std::size_t last_newline = std::string_view(bytes_.get() + searched, size - searched).rfind('\n');
         if (last_newline == std::string_view::npos) {
-            pending_size_ = size;  // a line longer than the window so far
+            // One unfinished line from `begin` on: held while it may still be usable, else passed over.
+            if (block_start_ >= stop) return nothing_more();
+            pending_start_ = begin;
+            pending_size_ = size - begin;
+            if (pending_size_ > longest_usable_line) {
+                passing_over_ = true;
+                pending_size_ = 0;
+            }
             continue;
         }
-        const std::size_t block_size = last_newline + 1;
-        pending_start_ = block_size;
-        pending_size_ = size - block_size;
-        return std::string_view(bytes_.get(), block_size);
+        const std::size_t block_end = searched + last_newline + 1;
+        pending_start_ = block_end;
+        pending_size_ = size - block_end;
+        if (pending_size_ > longest_usable_line) {
+            passing_over_ = true;
+            pending_size_ = 0;
+        }
+        return std::string_view(bytes_.get() + begin, block_end - begin);
     }
 }
 
@@ -200,6 +223,7 @@ struct LogLineParser::Impl {
 
     // The line's JSON value, parsed in place: the padding after the line makes the copy unnecessary.
     std::optional<simdjson::dom::element> value_of(std::string_view line) {
+        if (line.size() > longest_usable_line) return std::nullopt;
         simdjson::dom::element value;
         if (parser.parse(line.data(), line.size(), false).get(value) != simdjson::SUCCESS) return std::nullopt;
         return value;
@@ -214,14 +238,14 @@ struct LogLineParser::Impl {
 
     // Most lines have the plain shape the scanner reads at a fraction of a full parse's cost; the lines it
     // declines get the full parse, so every line gets exactly the answer members() gives it. The scanner
-    // needs text known to be UTF-8: a block that is not goes wholly to the full parse, which refuses the
-    // lines holding the bad bytes.
+    // needs text known to be UTF-8: that is checked for the whole block at once, and only in a block that
+    // fails line by line, so that the lines holding bad bytes go to the full parse, which refuses them.
     template <std::size_t N, typename Use>
     bool members_of_block(std::string_view block, const MemberNames<N>& names, Use&& use) {
         const bool utf8 = text::is_utf8(block);
         for (LogLines::iterator line(block), end; line != end; ++line) {
             std::optional<MemberTexts<N>> texts;
-            if (utf8) texts = scan_members(*line, names);
+            if (line->size() <= longest_usable_line && (utf8 || text::is_utf8(*line))) texts = scan_members(*line, names);
             if (!texts) texts = members(*line, names);
             if (!use(*line, texts)) return false;
         }

@@ -78,15 +78,21 @@ private:
     platform::PaddedBytes bytes_;
 };
 
-// The lines of the file. No lines at all when it cannot be read whole or holds an invalid UTF-8 sequence
-// anywhere; never an error.
+// The longest line a record can take. A line longer than this is unusable like any damaged line, and is
+// skipped without being held. The longest path a system names (32,767 UTF-16 units on Windows) takes at most
+// 192 KiB even written wholly as \u escapes; a MiB leaves the title several times that, and is still little
+// memory to hold while a line is read.
+inline constexpr std::size_t longest_usable_line = 1 << 20;
+
+// The lines of the file, every one of them: a line that is not UTF-8 is for the parser to refuse. No lines
+// at all when it cannot be opened or read, or is not a regular file; never an error.
 LogLines read_log_lines(const std::filesystem::path& file);
 
 // Reads logs through one window that is reused from log to log, so that a long history needs neither
-// memory of its size nor fresh pages for every log. Lines are split as read_log_lines splits
-// them, and each is followed by line_padding readable bytes. Unlike read_log_lines it cannot check the whole
-// file's encoding before the first line: a caller that must refuse a log holding an invalid UTF-8 sequence
-// checks each line the parser refused with text::is_utf8 (the parser itself refuses every line that is not).
+// memory of its size nor fresh pages for every log. Lines are split as read_log_lines splits them, and each
+// is followed by line_padding readable bytes. A line longer than longest_usable_line (its bytes before the
+// LF) is left out: its bytes are passed over as they are read, never held, so the window stays within
+// longest_usable_line and one read's size whatever the lines are like, and every byte is looked at once.
 class LogReader {
 public:
     LogReader();
@@ -95,7 +101,7 @@ public:
     LogReader& operator=(const LogReader&) = delete;
 
     // The lines that start at a byte offset in [from, to): two readers that share a file at one offset
-    // take each of its lines exactly once.
+    // take each of its lines exactly once. A range that lies inside one long line costs about its own size.
     struct LineRange {
         std::uint64_t from = 0;
         std::uint64_t to = std::numeric_limits<std::uint64_t>::max();
@@ -106,30 +112,36 @@ public:
     // read to its end; false when the file could not be opened or read, or `use` stopped it.
     template <typename Use>
     bool for_each_block(const std::filesystem::path& file, Use&& use, LineRange range = {}) {
-        // From the byte before the range: whether that byte is an LF tells whether a line starts at `from`.
+        // From the byte before the range, passed over up to its first LF: whether that byte is an LF tells
+        // whether a line starts at `from`.
         const std::uint64_t start = range.from > 0 ? range.from - 1 : 0;
         auto opened = platform::SequentialFile::open(file, start);
         if (!opened) return false;
-        begin_file(start);
+        begin_file(start, range.from > 0);
         for (;;) {
-            const auto block = next_block(*opened);
+            const auto block = next_block(*opened, range.to);
             if (!block) return false;
             if (block->empty()) return true;
-            const std::string_view lines = lines_in(*block, range);
+            const std::string_view lines = lines_before(*block, range.to);
             if (!lines.empty() && !use(lines)) return false;
             // Lines after this block start at its end or later.
             if (block_start_ + block->size() >= range.to) return true;
         }
     }
 
+    // The window's size, which no line makes larger than longest_usable_line and one read.
+    std::size_t window_size() const { return capacity_; }
+
 private:
-    // Reading starts at that byte of the file, as if a line started there.
-    void begin_file(std::uint64_t start);
-    // The next run of whole lines (the last one without LF only at the file's end); empty at the end; nothing
-    // on a read error.
-    std::optional<std::string_view> next_block(platform::SequentialFile& file);
-    // The part of the block whose lines start in the range.
-    std::string_view lines_in(std::string_view block, const LineRange& range) const;
+    // Reading starts at that byte of the file; as if a line started there, or passing over the bytes up to
+    // the first LF.
+    void begin_file(std::uint64_t start, bool pass_over_first_line);
+    // The next run of whole lines (the last one without LF only at the file's end), leaving out lines longer
+    // than longest_usable_line; empty at the end, or where no line can start before `stop`; nothing on a read
+    // error.
+    std::optional<std::string_view> next_block(platform::SequentialFile& file, std::uint64_t stop);
+    // The part of the block whose lines start before that file offset.
+    std::string_view lines_before(std::string_view block, std::uint64_t stop) const;
     void make_room(std::size_t size);
 
     std::unique_ptr<char[]> bytes_;
@@ -138,6 +150,7 @@ private:
     std::size_t pending_size_ = 0;
     std::uint64_t read_so_far_ = 0;  // the file offset just past the bytes read into the window
     std::uint64_t block_start_ = 0;  // the file offset of the last block's first byte
+    bool passing_over_ = false;      // the bytes up to the next LF belong to a line that is left out
     bool at_end_ = false;
 };
 
