@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "core/result.hpp"
+
 namespace hub::platform {
 
 // The per-user roaming configuration folder: $XDG_CONFIG_HOME or ~/.config; the roaming application-data
@@ -21,6 +23,12 @@ std::variant<std::filesystem::path, std::string> roaming_config_folder();
 // survives a crash. Answers the system's error text on failure, nothing on success.
 std::optional<std::string> replace_file_durably(const std::filesystem::path& target,
                                                 const std::filesystem::path& temporary, std::string_view bytes);
+
+enum class Renamed { Done, NothingThere, NameTaken };
+
+// Renames `from` to `to` unless something already has the name `to`, which is never replaced; a link at
+// `from` is renamed itself, not followed. NothingThere when `from` does not exist.
+Result<Renamed> rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // An exclusive lock shared by every process that opens the same lock file; released when destroyed.
 // Waits for a holder in another process to let go.

@@ -1,10 +1,12 @@
 #include "settings/settings_store.hpp"
 
+#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <mutex>
-#include <sstream>
 #include <variant>
 
+#include "core/json_nesting.hpp"
 #include "platform/config_files.hpp"
 #include "platform/files.hpp"
 
@@ -24,6 +26,78 @@ fs::path sibling(const fs::path& file, std::string_view suffix) {
     return other;
 }
 
+// What the file's name holds.
+struct Stored {
+    Json settings = Json::object();
+    // Something there did not read as settings and must be kept before the file is replaced. Also set
+    // when the file could not even be examined (it may be missing): keeping it aside then finds nothing.
+    bool damaged = false;
+};
+
+Stored read_stored(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {.damaged = true};
+    std::string bytes;
+    char piece[64 * 1024];
+    while (bytes.size() <= max_settings_bytes && in.read(piece, sizeof piece).gcount() > 0) {
+        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) return {.damaged = true};
+    // An empty file holds nothing worth keeping.
+    if (bytes.empty()) return {};
+    if (bytes.size() > max_settings_bytes || text_nested_deeper_than(bytes, max_settings_depth)) {
+        return {.damaged = true};
+    }
+    // The parser refuses invalid UTF-8 as it refuses any other damage.
+    Json settings = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    if (settings.is_discarded() || !settings.is_object()) return {.damaged = true};
+    return {.settings = std::move(settings)};
+}
+
+// Renames a damaged file out of the way under a name no other file has, so that its bytes survive.
+Result<void> keep_aside(const fs::path& file) {
+    const std::string suffix = damaged_file_suffix(std::chrono::system_clock::now());
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const fs::path aside =
+            sibling(file, attempt == 1 ? suffix : suffix + "-" + std::to_string(attempt));
+        Result<platform::Renamed> renamed = platform::rename_without_replacing(file, aside);
+        if (!renamed) return fail(renamed.error());
+        switch (renamed.value()) {
+        case platform::Renamed::NothingThere: return {};
+        case platform::Renamed::NameTaken: continue;
+        case platform::Renamed::Done:
+            std::cerr << "The settings file could not be read; it is kept as "
+                      << platform::path_to_utf8_lossy(aside) << " and a new one is written.\n";
+            return {};
+        }
+    }
+    return fail("The damaged settings file could not be kept: every name for it is taken.");
+}
+
+// Writes `value` at indentation `level` (the file's object is level 1).
+void write_value(const nlohmann::json& value, std::size_t level, std::string& out) {
+    if (!value.is_structured() || value.empty() || level > written_indented_levels) {
+        out += value.dump();
+        return;
+    }
+    const bool object = value.is_object();
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto member = value.begin(); member != value.end(); ++member) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out.append(2 * level, ' ');
+        if (object) {
+            out += nlohmann::json(member.key()).dump();
+            out += ": ";
+        }
+        write_value(*member, level + 1, out);
+    }
+    out += '\n';
+    out.append(2 * (level - 1), ' ');
+    out += object ? '}' : ']';
+}
+
 }  // namespace
 
 Result<fs::path> settings_file_path(const config::Configuration& configuration) {
@@ -34,16 +108,7 @@ Result<fs::path> settings_file_path(const config::Configuration& configuration) 
     return folder / "settings.json";
 }
 
-Json load_settings(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Json::object();
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    // The parser refuses invalid UTF-8 as it refuses any other damage.
-    Json settings = Json::parse(bytes.str(), nullptr, /*allow_exceptions=*/false);
-    if (settings.is_discarded() || !settings.is_object()) return Json::object();
-    return settings;
-}
+Json load_settings(const fs::path& file) { return read_stored(file).settings; }
 
 Json read_setting(const config::Configuration& configuration, std::string_view key) {
     Result<fs::path> file = settings_file_path(configuration);
@@ -53,25 +118,46 @@ Json read_setting(const config::Configuration& configuration, std::string_view k
     return found == settings.end() ? Json(nullptr) : *found;
 }
 
+std::string damaged_file_suffix(std::chrono::system_clock::time_point when) {
+    using namespace std::chrono;
+    const sys_days day = floor<days>(when);
+    const year_month_day date{day};
+    const hh_mm_ss time{floor<seconds>(when - day)};
+    char text[40];
+    std::snprintf(text, sizeof text, ".damaged-%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
 std::string written_form(const Json& settings) {
     // nlohmann::json keeps object members in a std::map: byte order of the keys, at every level.
-    return nlohmann::json(settings).dump(2);
+    std::string out;
+    write_value(nlohmann::json(settings), 1, out);
+    return out;
 }
 
 Result<void> store_setting(const fs::path& file, std::string_view key, const Json& value) {
+    // The file's object holds the value: one level more.
+    if (value_nested_deeper_than(value, max_settings_depth - 1)) return fail(std::string(setting_too_deep));
+
     std::lock_guard in_process(store_mutex);
     auto between_processes = platform::FileLock::acquire(sibling(file, ".lock"));
     if (auto* error = std::get_if<std::string>(&between_processes)) return fail(*error);
 
-    Json settings = load_settings(file);
+    Stored stored = read_stored(file);
     if (value.is_null()) {
-        settings.erase(std::string(key));
+        stored.settings.erase(std::string(key));
     } else {
-        settings[std::string(key)] = value;
+        stored.settings[std::string(key)] = value;
     }
-    if (auto error = platform::replace_file_durably(file, sibling(file, ".part"), written_form(settings))) {
-        return fail(*error);
+    const std::string written = written_form(stored.settings);
+    if (written.size() > max_settings_bytes) return fail(std::string(settings_too_large));
+    if (stored.damaged) {
+        if (Result<void> kept = keep_aside(file); !kept) return kept;
     }
+    if (auto error = platform::replace_file_durably(file, sibling(file, ".part"), written)) return fail(*error);
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 
 #include "platform/config_files.hpp"
@@ -60,6 +61,23 @@ std::optional<std::string> replace_file_durably(const fs::path& target, const fs
     if (failure) return failure;
     if (::rename(temporary.c_str(), target.c_str()) != 0) return last_os_error_message();
     return sync_folder(target.has_parent_path() ? target.parent_path() : fs::path("."));
+}
+
+Result<Renamed> rename_without_replacing(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Renamed::Done;
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        // A file system that cannot rename without replacing: a second name, which is never replaced
+        // either, then the first one goes.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) != 0) return fail(last_os_error_message());
+            return Renamed::Done;
+        }
+        error = errno;
+    }
+    if (error == EEXIST) return Renamed::NameTaken;
+    if (error == ENOENT) return Renamed::NothingThere;
+    return fail(os_error_message(error));
 }
 
 std::variant<FileLock, std::string> FileLock::acquire(const fs::path& lock_file) {

@@ -48,6 +48,15 @@ std::optional<std::string> replace_file_durably(const fs::path& target, const fs
     return std::nullopt;
 }
 
+Result<Renamed> rename_without_replacing(const fs::path& from, const fs::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING an existing `to` makes the call fail.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return Renamed::Done;
+    const int error = last_os_error();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return Renamed::NameTaken;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Renamed::NothingThere;
+    return fail(os_error_message(error));
+}
+
 std::variant<FileLock, std::string> FileLock::acquire(const fs::path& lock_file) {
     HANDLE file = CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
