@@ -41,8 +41,8 @@ TEST(PosixLinks, AreFollowed) {
 
     EXPECT_EQ(final_path(dir.path() / "link" / "offer.uvir"), fs::canonical(target));
     EXPECT_EQ(file_kind(dir.path() / "link"), FileKind::Folder);
-    EXPECT_EQ(file_kind(dir.path() / "dangling"), std::nullopt);
-    EXPECT_EQ(final_path(dir.path() / "dangling"), std::nullopt);
+    EXPECT_FALSE(file_kind(dir.path() / "dangling").ok());
+    EXPECT_FALSE(final_path(dir.path() / "dangling").ok());
 }
 
 }  // namespace

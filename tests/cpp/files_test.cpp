@@ -16,48 +16,56 @@ TEST(ReadWholeFile, GivesTheBytesFollowedByZeroedSpareBytes) {
     test::TempDir dir;
     const std::string bytes("line one\r\n\0binary\xff", 18);
     const auto read = read_whole_file(dir.write_file("log.jsonl", bytes), 64);
-    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->view(), bytes);
     EXPECT_EQ(std::string_view(read->view().data() + bytes.size(), 64), std::string(64, '\0'));
 
     const auto empty = read_whole_file(dir.write_file("empty.jsonl"), 8);
-    ASSERT_TRUE(empty.has_value());
+    ASSERT_TRUE(empty.ok()) << empty.error();
     EXPECT_EQ(empty->view(), "");
     EXPECT_EQ(std::string_view(empty->view().data(), 8), std::string(8, '\0'));
 }
 
-TEST(ReadWholeFile, GivesNothingForWhatCannotBeRead) {
+TEST(ReadWholeFile, FailsWithTheSystemsTextForWhatCannotBeRead) {
     test::TempDir dir;
     fs::create_directories(dir.path() / "folder");
-    EXPECT_FALSE(read_whole_file(dir.path() / "missing", 8).has_value());
-    EXPECT_FALSE(read_whole_file(dir.path() / "folder", 8).has_value());
+    for (const fs::path& unreadable : {dir.path() / "missing", dir.path() / "folder"}) {
+        SCOPED_TRACE(unreadable.string());
+        const auto read = read_whole_file(unreadable, 8);
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.error().find("(os error "), std::string::npos) << read.error();
+    }
 }
 
 TEST(AppendToFile, CreatesTheFileThenAddsToItsEnd) {
     test::TempDir dir;
     const fs::path file = dir.path() / "hub.jsonl";
-    EXPECT_EQ(append_to_file(file, "first\n"), std::nullopt);
-    EXPECT_EQ(append_to_file(file, "second\n"), std::nullopt);
+    for (const char* line : {"first\n", "second\n"}) {
+        const auto appended = append_to_file(file, line);
+        EXPECT_TRUE(appended.ok()) << appended.error();
+    }
     EXPECT_EQ(test::read_file(file), "first\nsecond\n");
 
     const auto failed = append_to_file(dir.path() / "no-folder" / "hub.jsonl", "x");
-    ASSERT_TRUE(failed.has_value());
-    EXPECT_NE(failed->find("(os error "), std::string::npos) << *failed;
+    ASSERT_FALSE(failed.ok());
+    EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
 }
 
 TEST(CreateFolders, CreatesEveryMissingParentAndAcceptsAnExistingFolder) {
     test::TempDir dir;
     const fs::path deep = dir.path() / "a" / "b" / "c";
-    EXPECT_EQ(create_folders(deep), std::nullopt);
-    EXPECT_TRUE(fs::is_directory(deep));
-    EXPECT_EQ(create_folders(deep), std::nullopt);
+    for (int time = 0; time < 2; ++time) {
+        const auto created = create_folders(deep);
+        EXPECT_TRUE(created.ok()) << created.error();
+        EXPECT_TRUE(fs::is_directory(deep));
+    }
 
     dir.write_file("file");
     for (const fs::path& blocked : {dir.path() / "file", dir.path() / "file" / "below"}) {
         SCOPED_TRACE(blocked.string());
         const auto failed = create_folders(blocked);
-        ASSERT_TRUE(failed.has_value());
-        EXPECT_NE(failed->find("(os error "), std::string::npos) << *failed;
+        ASSERT_FALSE(failed.ok());
+        EXPECT_NE(failed.error().find("(os error "), std::string::npos) << failed.error();
     }
 }
 
@@ -65,8 +73,26 @@ TEST(FileKind, TellsFilesFromFoldersAndMissingPaths) {
     test::TempDir dir;
     EXPECT_EQ(file_kind(dir.write_file("doc.pdf")), FileKind::File);
     EXPECT_EQ(file_kind(dir.path()), FileKind::Folder);
-    EXPECT_EQ(file_kind(dir.path() / "missing.pdf"), std::nullopt);
-    EXPECT_EQ(file_kind(dir.path() / "doc.pdf" / "below"), std::nullopt);
+    for (const fs::path& nothing : {dir.path() / "missing.pdf", dir.path() / "doc.pdf" / "below"}) {
+        SCOPED_TRACE(nothing.string());
+        const auto kind = file_kind(nothing);
+        ASSERT_FALSE(kind.ok());
+        EXPECT_NE(kind.error().find("(os error "), std::string::npos) << kind.error();
+    }
+}
+
+TEST(FileSize, CountsTheBytesOfAFileAndRefusesAFolderOrAMissingPath) {
+    test::TempDir dir;
+    const auto size = platform::file_size(dir.write_file("hub.jsonl", "0123456789"));
+    ASSERT_TRUE(size.ok()) << size.error();
+    EXPECT_EQ(*size, 10u);
+    EXPECT_EQ(platform::file_size(dir.write_file("empty.jsonl")), 0u);
+    for (const fs::path& no_file : {dir.path(), dir.path() / "missing.jsonl"}) {
+        SCOPED_TRACE(no_file.string());
+        const auto refused = platform::file_size(no_file);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_NE(refused.error().find("(os error "), std::string::npos) << refused.error();
+    }
 }
 
 TEST(FinalPath, NamesTheSameFileOneWayHoweverItIsReached) {
@@ -74,11 +100,11 @@ TEST(FinalPath, NamesTheSameFileOneWayHoweverItIsReached) {
     dir.write_file("docs/sub/offer.uvir");
     const auto direct = final_path(dir.path() / "docs" / "sub" / "offer.uvir");
     const auto roundabout = final_path(dir.path() / "docs" / "." / "sub" / ".." / "sub" / "offer.uvir");
-    ASSERT_TRUE(direct.has_value());
-    EXPECT_EQ(direct, roundabout);
+    ASSERT_TRUE(direct.ok()) << direct.error();
+    EXPECT_EQ(roundabout, *direct);
     EXPECT_EQ(file_kind(*direct), FileKind::File);
     EXPECT_EQ(direct->filename(), fs::path("offer.uvir"));
-    EXPECT_EQ(final_path(dir.path() / "docs" / "missing.uvir"), std::nullopt);
+    EXPECT_FALSE(final_path(dir.path() / "docs" / "missing.uvir").ok());
 }
 
 TEST(PathText, CarriesTextBeyondAsciiBothWays) {

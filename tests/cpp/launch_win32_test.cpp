@@ -55,9 +55,8 @@ protected:
         const fs::path record = folder.path() / ("run-" + std::to_string(++runs) + ".json");
         test::ScopedEnv env;
         env.set("ULVANOR_ARGV_ECHO_RECORD", record);
-        if (const std::optional<int> refused =
-                platform::start_process(beside_this_program(L"argv-echo.exe"), arguments)) {
-            ADD_FAILURE() << platform::os_error_message(*refused);
+        if (const auto started = platform::start_process(beside_this_program(L"argv-echo.exe"), arguments); !started) {
+            ADD_FAILURE() << started.error();
             return std::nullopt;
         }
         return wait_for_record(record);

@@ -103,11 +103,11 @@ constexpr std::size_t page = 4096;
 TEST(Win32Thread, RunsTheTaskOnItsOwnThreadWithTheStackAsked) {
     std::thread::id task_thread;
     std::size_t intact_pages = 0;
-    const bool ran = platform::run_on_thread_with_stack(8u << 20, [&] {
+    const Result<void> ran = platform::run_on_thread_with_stack(8u << 20, [&] {
         task_thread = std::this_thread::get_id();
         intact_pages = touch_big_frame();
     });
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(ran.ok()) << ran.error();
     EXPECT_NE(task_thread, std::thread::id());
     EXPECT_NE(task_thread, std::this_thread::get_id());
     EXPECT_EQ(intact_pages, big_frame / page);

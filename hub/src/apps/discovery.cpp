@@ -1,8 +1,8 @@
 #include "apps/discovery.hpp"
 
-#include <system_error>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "platform/platform.hpp"
 
 namespace hub::apps {
@@ -24,8 +24,8 @@ std::vector<fs::path> candidates(const CatalogueEntry& entry) {
 }
 
 bool is_existing_file(const fs::path& path) {
-    std::error_code ignored;  // a candidate that cannot be examined simply does not count
-    return fs::is_regular_file(path, ignored);
+    // A candidate that cannot be examined simply does not count.
+    return platform::file_kind(path) == platform::FileKind::File;
 }
 
 Json suite_app(const CatalogueEntry& entry, bool installed) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "apps/discovery.hpp"
-#include "platform/os_error.hpp"
 #include "platform/platform.hpp"
 #include "platform/process.hpp"
 
@@ -98,8 +97,8 @@ Result<void> start_app(const CatalogueEntry& entry, std::optional<std::string_vi
 
     std::vector<std::string> arguments;
     if (document) arguments.emplace_back(*document);
-    if (const std::optional<int> refused = platform::start_process(*executable, arguments)) {
-        return fail("Could not open " + name + ": " + platform::os_error_message(*refused));
+    if (auto started = platform::start_process(*executable, arguments); !started) {
+        return fail("Could not open " + name + ": " + started.error());
     }
     return {};
 }

@@ -14,7 +14,7 @@ Result<void> check_call_limits(std::string_view text) {
 }
 
 Result<Call> parse_call(std::string_view text) {
-    if (Result<void> within = check_call_limits(text); !within) return fail(within.error());
+    HUB_TRY(check_call_limits(text));
     Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded() || !parsed.is_object()) return fail("the bridge message is not a JSON object");
     const auto command = parsed.find("command");

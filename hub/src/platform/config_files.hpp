@@ -2,27 +2,25 @@
 // The settings file's needs: where per-user configuration lives, writing a file so that it is always
 // either the old or the new version, and keeping two writers (threads or processes) apart.
 // One implementation per system (platform/posix/config_files_posix.cpp, platform/win32/config_files_win32.cpp).
+// Failures as platform.hpp says.
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <variant>
 
 #include "core/result.hpp"
 
 namespace hub::platform {
 
 // The per-user roaming configuration folder: $XDG_CONFIG_HOME or ~/.config; the roaming application-data
-// known folder on Windows. Nothing, or the reason, when it cannot be determined.
-std::variant<std::filesystem::path, std::string> roaming_config_folder();
+// known folder on Windows. Fails with the reason when it cannot be determined.
+Result<std::filesystem::path> roaming_config_folder();
 
 // Writes `bytes` to `temporary` (created readable and writable by its owner only, cut to zero length),
 // flushes it to the disk, renames it over `target`, then flushes the folder so that the rename itself
-// survives a crash. Answers the system's error text on failure, nothing on success.
-std::optional<std::string> replace_file_durably(const std::filesystem::path& target,
-                                                const std::filesystem::path& temporary, std::string_view bytes);
+// survives a crash.
+Result<void> replace_file_durably(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                                  std::string_view bytes);
 
 enum class Renamed { Done, NothingThere, NameTaken };
 
@@ -34,8 +32,8 @@ Result<Renamed> rename_without_replacing(const std::filesystem::path& from, cons
 // Waits for a holder in another process to let go.
 class FileLock {
 public:
-    // The lock, or the system's error text when the lock file cannot be opened or locked.
-    static std::variant<FileLock, std::string> acquire(const std::filesystem::path& lock_file);
+    // Fails when the lock file cannot be opened or locked.
+    static Result<FileLock> acquire(const std::filesystem::path& lock_file);
 
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&&) = delete;

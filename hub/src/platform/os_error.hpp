@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/result.hpp"
+
 namespace hub::platform {
 
 // errno on POSIX, GetLastError() on Windows.
@@ -11,5 +13,9 @@ int last_os_error();
 std::string os_error_message(int code);
 
 inline std::string last_os_error_message() { return os_error_message(last_os_error()); }
+
+// The failure a platform function answers when a system call refused.
+inline Error os_failure(int code) { return fail(os_error_message(code)); }
+inline Error last_os_failure() { return os_failure(last_os_error()); }
 
 }  // namespace hub::platform

@@ -1,6 +1,12 @@
 #pragma once
 // The little the Hub needs from the operating system. One implementation per system, chosen by CMake
-// (platform/posix, platform/win32); shared code never tests which system it runs on.
+// (platform/posix, platform/win32); shared code never tests which system it runs on, and makes no system
+// call of its own: what it needs of the system is declared in the headers of this folder.
+//
+// How every function of this folder answers: one that can fail answers Result<T> (Result<void> when
+// success says nothing more), whose error is the system's text "<message> (os error N)" when a system call
+// refused; std::optional never stands for a failure, only for an answer that may normally be missing (an
+// unset variable, a kind the folder listing does not tell).
 
 #include <cstddef>
 #include <filesystem>
@@ -8,6 +14,8 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "core/result.hpp"
 
 namespace hub::platform {
 
@@ -34,11 +42,15 @@ inline std::vector<std::filesystem::path> search_path_candidates(const std::file
 // An executable's file name from its stem ("ulvanorivra" -> "ulvanorivra.exe" on Windows).
 std::filesystem::path executable_file_name(std::string_view stem);
 
-// The per-user folder for local application data (LOCALAPPDATA, or its nearest equivalent).
+// The per-user folder for local application data (LOCALAPPDATA, or its nearest equivalent); nothing when
+// the environment names none.
 std::optional<std::filesystem::path> local_app_data();
 
-// Runs `task` on a new thread with the given stack size and waits for it. False when no such thread
-// could be created.
-bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& task);
+// Runs `task` on a new thread with the given stack size and waits for it. Fails when no such thread could
+// be created.
+Result<void> run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& task);
+
+// How many threads the machine runs at once; at least 1.
+unsigned hardware_threads();
 
 }  // namespace hub::platform

@@ -262,9 +262,8 @@ std::string json_line(const Json& record) { return record.dump(-1, ' ', false, J
 
 Result<void> append_line(const fs::path& file, const std::string& line) {
     if (!file.has_relative_path()) return fail("the recent-file path has no parent");
-    if (auto failed = platform::create_folders(file.parent_path())) return fail(*failed);
-    if (auto failed = platform::append_to_file(file, line)) return fail(*failed);
-    return {};
+    HUB_TRY(platform::create_folders(file.parent_path()));
+    return platform::append_to_file(file, line);
 }
 
 }  // namespace

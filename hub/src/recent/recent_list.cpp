@@ -17,6 +17,7 @@
 #include "apps/catalogue.hpp"
 #include "apps/discovery.hpp"
 #include "platform/files.hpp"
+#include "platform/platform.hpp"
 #include "recent/log_format.hpp"
 #include "recent/log_time.hpp"
 #include "recent/path_table.hpp"
@@ -149,7 +150,7 @@ struct ListedCandidate {
 
 // Whether the machine runs two threads at once. Asked once: the answer costs system calls.
 bool two_threads_help() {
-    static const bool help = std::thread::hardware_concurrency() >= 2;
+    static const bool help = platform::hardware_threads() >= 2;
     return help;
 }
 
@@ -286,7 +287,8 @@ private:
     }
 
     void query(const std::vector<ListedCandidate>& listed, std::size_t i) {
-        kinds_[i] = platform::file_kind(platform::path_from_utf8(listed[i].path));
+        const auto kind = platform::file_kind(platform::path_from_utf8(listed[i].path));
+        kinds_[i] = kind ? std::optional(*kind) : std::nullopt;
     }
 
     void list_folder(const std::vector<ListedCandidate>& listed, const FolderGroup& group) {
@@ -305,7 +307,8 @@ private:
         std::sort(wanted.begin(), wanted.end());
         std::size_t left = wanted.size();
         if (left == 0) return;
-        platform::visit_folder(
+        // A folder that cannot be listed leaves its members to the queries below.
+        (void)platform::visit_folder(
             platform::path_from_utf8(group.folder), [&](std::string_view name, platform::ListedKind kind) {
                 const auto found =
                     std::lower_bound(wanted.begin(), wanted.end(), name,
@@ -420,9 +423,8 @@ ReadingPlan plan_reading(const fs::path& folder, const RefusedLogs& refused) {
     // Without a second thread every log is read whole, whatever its size: no need to ask.
     for (std::size_t log = 0; log < application_logs.size() && two_threads_help(); ++log) {
         if (refused.test(log)) continue;
-        std::error_code unknown;  // a log that cannot be sized is most likely missing: it weighs nothing
-        const std::uintmax_t size = fs::file_size(folder / log_file_name(application_logs[log]), unknown);
-        sizes[log] = unknown ? 0 : size;
+        // A log that cannot be sized is most likely missing: it weighs nothing.
+        sizes[log] = platform::file_size(folder / log_file_name(application_logs[log])).value_or(0);
         total += sizes[log];
     }
     ReadingPlan plan;

@@ -1,10 +1,9 @@
 #include "settings/settings_store.hpp"
 
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <mutex>
-#include <variant>
 
 #include "core/json_nesting.hpp"
 #include "platform/config_files.hpp"
@@ -35,21 +34,19 @@ struct Stored {
 };
 
 Stored read_stored(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {.damaged = true};
-    std::string bytes;
-    char piece[64 * 1024];
-    while (bytes.size() <= max_settings_bytes && in.read(piece, sizeof piece).gcount() > 0) {
-        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) return {.damaged = true};
+    const Result<std::uint64_t> size = platform::file_size(file);
+    if (!size) return {.damaged = true};
     // An empty file holds nothing worth keeping.
-    if (bytes.empty()) return {};
-    if (bytes.size() > max_settings_bytes || text_nested_deeper_than(bytes, max_settings_depth)) {
+    if (*size == 0) return {};
+    if (*size > max_settings_bytes) return {.damaged = true};
+    const Result<platform::PaddedBytes> bytes = platform::read_whole_file(file, 0);
+    if (!bytes) return {.damaged = true};
+    const std::string_view text = bytes->view();
+    if (text.size() > max_settings_bytes || text_nested_deeper_than(text, max_settings_depth)) {
         return {.damaged = true};
     }
     // The parser refuses invalid UTF-8 as it refuses any other damage.
-    Json settings = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    Json settings = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (settings.is_discarded() || !settings.is_object()) return {.damaged = true};
     return {.settings = std::move(settings)};
 }
@@ -58,11 +55,9 @@ Stored read_stored(const fs::path& file) {
 Result<void> keep_aside(const fs::path& file) {
     const std::string suffix = damaged_file_suffix(std::chrono::system_clock::now());
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        const fs::path aside =
-            sibling(file, attempt == 1 ? suffix : suffix + "-" + std::to_string(attempt));
-        Result<platform::Renamed> renamed = platform::rename_without_replacing(file, aside);
-        if (!renamed) return fail(renamed.error());
-        switch (renamed.value()) {
+        const fs::path aside = sibling(file, attempt == 1 ? suffix : suffix + "-" + std::to_string(attempt));
+        HUB_TRY_DECLARE(renamed, platform::rename_without_replacing(file, aside));
+        switch (renamed) {
         case platform::Renamed::NothingThere: return {};
         case platform::Renamed::NameTaken: continue;
         case platform::Renamed::Done:
@@ -101,10 +96,12 @@ void write_value(const nlohmann::json& value, std::size_t level, std::string& ou
 }  // namespace
 
 Result<fs::path> settings_file_path(const config::Configuration& configuration) {
-    auto roaming = platform::roaming_config_folder();
-    if (auto* reason = std::get_if<std::string>(&roaming)) return fail("Failed to resolve app config dir: " + *reason);
-    const fs::path folder = std::get<fs::path>(roaming) / configuration.identity.identifier;
-    if (auto error = platform::create_folders(folder)) return fail("Failed to create app config dir: " + *error);
+    const auto roaming = platform::roaming_config_folder();
+    if (!roaming) return fail("Failed to resolve app config dir: " + roaming.error());
+    const fs::path folder = *roaming / configuration.identity.identifier;
+    if (auto created = platform::create_folders(folder); !created) {
+        return fail("Failed to create app config dir: " + created.error());
+    }
     return folder / "settings.json";
 }
 
@@ -143,8 +140,7 @@ Result<void> store_setting(const fs::path& file, std::string_view key, const Jso
     if (value_nested_deeper_than(value, max_settings_depth - 1)) return fail(std::string(setting_too_deep));
 
     std::lock_guard in_process(store_mutex);
-    auto between_processes = platform::FileLock::acquire(sibling(file, ".lock"));
-    if (auto* error = std::get_if<std::string>(&between_processes)) return fail(*error);
+    HUB_TRY_DECLARE(between_processes, platform::FileLock::acquire(sibling(file, ".lock")));
 
     Stored stored = read_stored(file);
     if (value.is_null()) {
@@ -154,11 +150,8 @@ Result<void> store_setting(const fs::path& file, std::string_view key, const Jso
     }
     const std::string written = written_form(stored.settings);
     if (written.size() > max_settings_bytes) return fail(std::string(settings_too_large));
-    if (stored.damaged) {
-        if (Result<void> kept = keep_aside(file); !kept) return kept;
-    }
-    if (auto error = platform::replace_file_durably(file, sibling(file, ".part"), written)) return fail(*error);
-    return {};
+    if (stored.damaged) HUB_TRY(keep_aside(file));
+    return platform::replace_file_durably(file, sibling(file, ".part"), written);
 }
 
 }  // namespace hub::settings

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "config/configuration.hpp"
-#include "platform/os_error.hpp"
 #include "platform/url_handler.hpp"
 #include "web/url.hpp"
 
@@ -92,8 +91,8 @@ Result<std::string> address_to_open(std::string_view url, std::string_view site_
 }
 
 Result<void> open_web_address(std::string_view address) {
-    if (const std::optional<int> error = platform::start_url_handler(address)) {
-        return fail("Could not open the browser: " + platform::os_error_message(*error));
+    if (auto started = platform::start_url_handler(address); !started) {
+        return fail("Could not open the browser: " + started.error());
     }
     return {};
 }

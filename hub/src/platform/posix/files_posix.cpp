@@ -129,31 +129,31 @@ std::string utf8_lossy(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_bytes) {
+Result<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_bytes) {
     const Descriptor fd(open_retrying(file.c_str(), O_RDONLY));
-    if (!fd.valid()) return std::nullopt;
+    if (!fd.valid()) return last_os_failure();
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || info.st_size < 0) return std::nullopt;
+    if (::fstat(fd.get(), &info) != 0) return last_os_failure();
     const auto size = static_cast<std::size_t>(info.st_size);
     auto storage = std::make_unique_for_overwrite<char[]>(size + spare_bytes);
     const long long got = read_up_to(fd.get(), storage.get(), size);
-    if (got < 0) return std::nullopt;
+    if (got < 0) return last_os_failure();
     const auto read = static_cast<std::size_t>(got);
     std::memset(storage.get() + read, 0, size - read + spare_bytes);
     return PaddedBytes(std::move(storage), read);
 }
 
-std::optional<SequentialFile> SequentialFile::open(const fs::path& file, std::uint64_t from) {
+Result<SequentialFile> SequentialFile::open(const fs::path& file, std::uint64_t from) {
     const int fd = open_retrying(file.c_str(), O_RDONLY);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return last_os_failure();
+    // Owned from here on, so that every way out closes it.
+    SequentialFile opened(fd, 0);
     struct stat info {};
-    const bool sized = ::fstat(fd, &info) == 0 && info.st_size >= 0;
+    if (::fstat(fd, &info) != 0) return last_os_failure();
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (!sized || (from > 0 && from < size && ::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    return SequentialFile(fd, from < size ? size - from : 0);
+    if (from > 0 && from < size && ::lseek(fd, static_cast<off_t>(from), SEEK_SET) < 0) return last_os_failure();
+    opened.left_ = from < size ? size - from : 0;
+    return opened;
 }
 
 SequentialFile::SequentialFile(SequentialFile&& other) noexcept : handle_(other.handle_), left_(other.left_) {
@@ -170,44 +170,51 @@ SequentialFile::~SequentialFile() {
     if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
-std::optional<std::size_t> SequentialFile::read(char* into, std::size_t size) {
+Result<std::size_t> SequentialFile::read(char* into, std::size_t size) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
     const long long got = read_up_to(static_cast<int>(handle_), into, want);
-    if (got < 0) return std::nullopt;
+    if (got < 0) return last_os_failure();
     left_ -= static_cast<std::uint64_t>(got);
     // A file that shrank meanwhile simply ends sooner.
     if (static_cast<std::size_t>(got) < want) left_ = 0;
     return static_cast<std::size_t>(got);
 }
 
-std::optional<std::string> append_to_file(const fs::path& file, std::string_view bytes) {
+Result<void> append_to_file(const fs::path& file, std::string_view bytes) {
     // 0666: the umask decides, as for any file a program creates.
     const Descriptor fd(open_retrying(file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666));
-    if (!fd.valid()) return last_os_error_message();
-    if (!write_all(fd.get(), bytes)) return last_os_error_message();
-    return std::nullopt;
+    if (!fd.valid()) return last_os_failure();
+    if (!write_all(fd.get(), bytes)) return last_os_failure();
+    return {};
 }
 
-std::optional<std::string> create_folders(const fs::path& folder) {
-    if (folder.empty() || is_folder(folder)) return std::nullopt;
-    if (::mkdir(folder.c_str(), 0777) == 0) return std::nullopt;
+Result<void> create_folders(const fs::path& folder) {
+    if (folder.empty() || is_folder(folder)) return {};
+    if (::mkdir(folder.c_str(), 0777) == 0) return {};
     int error = errno;
     if (error == ENOENT && folder.has_parent_path() && folder.parent_path() != folder) {
-        if (auto failed = create_folders(folder.parent_path())) return failed;
-        if (::mkdir(folder.c_str(), 0777) == 0) return std::nullopt;
+        HUB_TRY(create_folders(folder.parent_path()));
+        if (::mkdir(folder.c_str(), 0777) == 0) return {};
         error = errno;
     }
     // Someone else may have made it meanwhile.
-    if (error == EEXIST && is_folder(folder)) return std::nullopt;
-    return os_error_message(error);
+    if (error == EEXIST && is_folder(folder)) return {};
+    return os_failure(error);
 }
 
-std::optional<FileKind> file_kind(const fs::path& path) {
+Result<FileKind> file_kind(const fs::path& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0) return last_os_failure();
     if (S_ISDIR(info.st_mode)) return FileKind::Folder;
     if (S_ISREG(info.st_mode)) return FileKind::File;
     return FileKind::Other;
+}
+
+Result<std::uint64_t> file_size(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return last_os_failure();
+    if (S_ISDIR(info.st_mode)) return os_failure(EISDIR);
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 namespace {
@@ -224,21 +231,21 @@ ListedKind listed_kind(unsigned char type) {
 
 }  // namespace
 
-bool visit_folder(const fs::path& folder, const std::function<bool(std::string_view, ListedKind)>& visit) {
+Result<void> visit_folder(const fs::path& folder, const std::function<bool(std::string_view, ListedKind)>& visit) {
     DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return false;
+    if (listing == nullptr) return last_os_failure();
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..") continue;
         if (!visit(name, listed_kind(entry->d_type))) break;
     }
     ::closedir(listing);
-    return true;
+    return {};
 }
 
-std::optional<fs::path> final_path(const fs::path& path) {
+Result<fs::path> final_path(const fs::path& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return std::nullopt;
+    if (resolved == nullptr) return last_os_failure();
     fs::path result(resolved);
     std::free(resolved);
     return result;

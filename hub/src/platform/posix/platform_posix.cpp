@@ -1,8 +1,10 @@
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/os_error.hpp"
 #include "platform/platform.hpp"
 #include "platform/search_path.hpp"
 
@@ -35,17 +37,24 @@ void* run_task(void* task) {
 }
 }  // namespace
 
-bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& task) {
+Result<void> run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& task) {
     pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) return false;
+    if (const int error = pthread_attr_init(&attributes); error != 0) return os_failure(error);
     pthread_t thread;
-    const bool created = pthread_attr_setstacksize(&attributes, stack_bytes) == 0 &&
-                         pthread_create(&thread, &attributes, run_task,
-                                        const_cast<std::function<void()>*>(&task)) == 0;
+    // The pthread calls answer their error code instead of setting errno.
+    int error = pthread_attr_setstacksize(&attributes, stack_bytes);
+    if (error == 0) {
+        error = pthread_create(&thread, &attributes, run_task, const_cast<std::function<void()>*>(&task));
+    }
     pthread_attr_destroy(&attributes);
-    if (!created) return false;
+    if (error != 0) return os_failure(error);
     pthread_join(thread, nullptr);
-    return true;
+    return {};
+}
+
+unsigned hardware_threads() {
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<unsigned>(online) : 1;
 }
 
 }  // namespace hub::platform

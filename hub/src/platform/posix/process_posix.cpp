@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os_error.hpp"
 #include "platform/process.hpp"
 
 namespace hub::platform {
@@ -78,7 +79,7 @@ void collect_when_it_ends(pid_t child) {
 
 }  // namespace
 
-std::optional<int> start_process(const std::filesystem::path& program, std::span<const std::string> arguments) {
+Result<void> start_process(const std::filesystem::path& program, std::span<const std::string> arguments) {
     // exec and posix_spawn never write through these pointers; their signature predates const.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -87,14 +88,14 @@ std::optional<int> start_process(const std::filesystem::path& program, std::span
 
     const CleanSignalState attributes;
     const OnlyStandardDescriptors descriptors;
-    if (descriptors.error() != 0) return descriptors.error();
+    if (descriptors.error() != 0) return os_failure(descriptors.error());
     pid_t child = 0;
     // With glibc the child reports a failed exec back before posix_spawn returns, so "permission
     // denied" or "not a valid program" arrive here as its result rather than as a child that exits 127.
     const int error = posix_spawn(&child, program.c_str(), descriptors.get(), attributes.get(), argv.data(), environ);
-    if (error != 0) return error;
+    if (error != 0) return os_failure(error);
     collect_when_it_ends(child);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace hub::platform

@@ -10,42 +10,47 @@ namespace hub::platform {
 
 namespace fs = std::filesystem;
 
-std::variant<fs::path, std::string> roaming_config_folder() {
+Result<fs::path> roaming_config_folder() {
     PWSTR folder = nullptr;
     const HRESULT result = SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder);
     if (FAILED(result)) {
         CoTaskMemFree(folder);
-        return os_error_message(static_cast<int>(result));
+        return os_failure(static_cast<int>(result));
     }
     fs::path path(folder);
     CoTaskMemFree(folder);
     return path;
 }
 
-std::optional<std::string> replace_file_durably(const fs::path& target, const fs::path& temporary,
-                                                std::string_view bytes) {
-    // The roaming folder is already private to the user; the file inherits its access rules.
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return last_os_error_message();
-    std::optional<std::string> failure;
-    while (!bytes.empty() && !failure) {
+namespace {
+
+// Writes the bytes to the open file and flushes them to the disk.
+Result<void> write_durably(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
         DWORD written = 0;
         const DWORD chunk = bytes.size() > 1u << 30 ? 1u << 30 : static_cast<DWORD>(bytes.size());
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
-            failure = last_os_error_message();
-        } else {
-            bytes.remove_prefix(written);
-        }
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) return last_os_failure();
+        bytes.remove_prefix(written);
     }
-    if (!failure && !FlushFileBuffers(file)) failure = last_os_error_message();
+    if (!FlushFileBuffers(file)) return last_os_failure();
+    return {};
+}
+
+}  // namespace
+
+Result<void> replace_file_durably(const fs::path& target, const fs::path& temporary, std::string_view bytes) {
+    // The roaming folder is already private to the user; the file inherits its access rules.
+    HANDLE file =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return last_os_failure();
+    const Result<void> written = write_durably(file, bytes);
     CloseHandle(file);
-    if (failure) return failure;
+    HUB_TRY(written);
     // WRITE_THROUGH: the call returns once the rename is on the disk.
     if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return last_os_error_message();
+        return last_os_failure();
     }
-    return std::nullopt;
+    return {};
 }
 
 Result<Renamed> rename_without_replacing(const fs::path& from, const fs::path& to) {
@@ -54,19 +59,19 @@ Result<Renamed> rename_without_replacing(const fs::path& from, const fs::path& t
     const int error = last_os_error();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return Renamed::NameTaken;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Renamed::NothingThere;
-    return fail(os_error_message(error));
+    return os_failure(error);
 }
 
-std::variant<FileLock, std::string> FileLock::acquire(const fs::path& lock_file) {
+Result<FileLock> FileLock::acquire(const fs::path& lock_file) {
     HANDLE file = CreateFileW(lock_file.c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return last_os_error_message();
+    if (file == INVALID_HANDLE_VALUE) return last_os_failure();
     OVERLAPPED whole{};
     if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
         const int error = last_os_error();
         CloseHandle(file);
-        return os_error_message(error);
+        return os_failure(error);
     }
     return FileLock(reinterpret_cast<std::intptr_t>(file));
 }

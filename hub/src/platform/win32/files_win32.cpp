@@ -78,35 +78,35 @@ FileKind kind_of(DWORD attributes) {
 
 }  // namespace
 
-std::optional<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_bytes) {
+Result<PaddedBytes> read_whole_file(const fs::path& file, std::size_t spare_bytes) {
     const Handle handle(CreateFileW(file.c_str(), GENERIC_READ, share_everything, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) return std::nullopt;
+    if (!handle.valid()) return last_os_failure();
     LARGE_INTEGER length{};
-    if (!GetFileSizeEx(handle.get(), &length) || length.QuadPart < 0) return std::nullopt;
+    if (!GetFileSizeEx(handle.get(), &length)) return last_os_failure();
     const auto size = static_cast<std::size_t>(length.QuadPart);
     auto storage = std::make_unique_for_overwrite<char[]>(size + spare_bytes);
     const long long got = read_up_to(handle.get(), storage.get(), size);
-    if (got < 0) return std::nullopt;
+    if (got < 0) return last_os_failure();
     const auto read = static_cast<std::size_t>(got);
     std::memset(storage.get() + read, 0, size - read + spare_bytes);
     return PaddedBytes(std::move(storage), read);
 }
 
-std::optional<SequentialFile> SequentialFile::open(const fs::path& file, std::uint64_t from) {
+Result<SequentialFile> SequentialFile::open(const fs::path& file, std::uint64_t from) {
     HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, share_everything, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (handle == INVALID_HANDLE_VALUE) return last_os_failure();
+    // Owned from here on, so that every way out closes it.
+    SequentialFile opened(reinterpret_cast<std::intptr_t>(handle), 0);
     LARGE_INTEGER length{};
-    const bool sized = GetFileSizeEx(handle, &length) && length.QuadPart >= 0;
+    if (!GetFileSizeEx(handle, &length)) return last_os_failure();
     const auto size = static_cast<std::uint64_t>(length.QuadPart);
     LARGE_INTEGER start{};
     start.QuadPart = static_cast<LONGLONG>(from);
-    if (!sized || (from > 0 && from < size && !SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))) {
-        CloseHandle(handle);
-        return std::nullopt;
-    }
-    return SequentialFile(reinterpret_cast<std::intptr_t>(handle), from < size ? size - from : 0);
+    if (from > 0 && from < size && !SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) return last_os_failure();
+    opened.left_ = from < size ? size - from : 0;
+    return opened;
 }
 
 SequentialFile::SequentialFile(SequentialFile&& other) noexcept : handle_(other.handle_), left_(other.left_) {
@@ -124,55 +124,66 @@ SequentialFile::~SequentialFile() {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
 }
 
-std::optional<std::size_t> SequentialFile::read(char* into, std::size_t size) {
+Result<std::size_t> SequentialFile::read(char* into, std::size_t size) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size, left_));
     const long long got = read_up_to(reinterpret_cast<HANDLE>(handle_), into, want);
-    if (got < 0) return std::nullopt;
+    if (got < 0) return last_os_failure();
     left_ -= static_cast<std::uint64_t>(got);
     // A file that shrank meanwhile simply ends sooner.
     if (static_cast<std::size_t>(got) < want) left_ = 0;
     return static_cast<std::size_t>(got);
 }
 
-std::optional<std::string> append_to_file(const fs::path& file, std::string_view bytes) {
+Result<void> append_to_file(const fs::path& file, std::string_view bytes) {
     // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, whoever else writes too.
     const Handle handle(CreateFileW(file.c_str(), FILE_APPEND_DATA, share_everything, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) return last_os_error_message();
-    if (!write_all(handle.get(), bytes)) return last_os_error_message();
-    return std::nullopt;
+    if (!handle.valid()) return last_os_failure();
+    if (!write_all(handle.get(), bytes)) return last_os_failure();
+    return {};
 }
 
-std::optional<std::string> create_folders(const fs::path& folder) {
-    if (folder.empty() || is_folder(folder)) return std::nullopt;
-    if (CreateDirectoryW(folder.c_str(), nullptr)) return std::nullopt;
+Result<void> create_folders(const fs::path& folder) {
+    if (folder.empty() || is_folder(folder)) return {};
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return {};
     DWORD error = GetLastError();
     if (error == ERROR_PATH_NOT_FOUND && folder.has_parent_path() && folder.parent_path() != folder) {
-        if (auto failed = create_folders(folder.parent_path())) return failed;
-        if (CreateDirectoryW(folder.c_str(), nullptr)) return std::nullopt;
+        HUB_TRY(create_folders(folder.parent_path()));
+        if (CreateDirectoryW(folder.c_str(), nullptr)) return {};
         error = GetLastError();
     }
     // Someone else may have made it meanwhile.
-    if (error == ERROR_ALREADY_EXISTS && is_folder(folder)) return std::nullopt;
-    return os_error_message(static_cast<int>(error));
+    if (error == ERROR_ALREADY_EXISTS && is_folder(folder)) return {};
+    return os_failure(static_cast<int>(error));
 }
 
-std::optional<FileKind> file_kind(const fs::path& path) {
+Result<FileKind> file_kind(const fs::path& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return last_os_failure();
     if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return kind_of(data.dwFileAttributes);
     // A link: what counts is what it leads to.
     const Handle handle(open_for_metadata(path));
     BY_HANDLE_FILE_INFORMATION target{};
-    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &target)) return std::nullopt;
+    if (!handle.valid() || !GetFileInformationByHandle(handle.get(), &target)) return last_os_failure();
     return kind_of(target.dwFileAttributes);
 }
 
-bool visit_folder(const fs::path& folder, const std::function<bool(std::string_view, ListedKind)>& visit) {
+Result<std::uint64_t> file_size(const fs::path& file) {
+    // Only the attributes are asked for, so a file another process holds locked answers too. Without
+    // FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened: it fails as access denied.
+    const Handle handle(
+        CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES, share_everything, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!handle.valid()) return last_os_failure();
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(handle.get(), &length)) return last_os_failure();
+    return static_cast<std::uint64_t>(length.QuadPart);
+}
+
+Result<void> visit_folder(const fs::path& folder, const std::function<bool(std::string_view, ListedKind)>& visit) {
     WIN32_FIND_DATAW found{};
     HANDLE search = FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                      nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) return false;
+    if (search == INVALID_HANDLE_VALUE) return last_os_failure();
     do {
         const std::wstring_view name(found.cFileName);
         if (name == L"." || name == L"..") continue;
@@ -183,18 +194,18 @@ bool visit_folder(const fs::path& folder, const std::function<bool(std::string_v
         if (!visit(narrow(name), kind)) break;
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    return true;
+    return {};
 }
 
-std::optional<fs::path> final_path(const fs::path& path) {
+Result<fs::path> final_path(const fs::path& path) {
     const Handle handle(open_for_metadata(path));
-    if (!handle.valid()) return std::nullopt;
+    if (!handle.valid()) return last_os_failure();
     constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
             GetFinalPathNameByHandleW(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), flags);
-        if (length == 0) return std::nullopt;
+        if (length == 0) return last_os_failure();
         if (length < buffer.size()) {
             buffer.resize(length);
             return fs::path(buffer);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/os_error.hpp"
 #include "platform/platform.hpp"
 #include "platform/search_path.hpp"
 #include "platform/win32/utf16.hpp"
@@ -49,14 +50,20 @@ std::optional<std::filesystem::path> local_app_data() {
     return std::nullopt;
 }
 
-bool run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& task) {
+Result<void> run_on_thread_with_stack(std::size_t stack_bytes, const std::function<void()>& task) {
     // STACK_SIZE_PARAM_IS_A_RESERVATION: the size is the stack's reserve, not its first commit.
     HANDLE thread = CreateThread(nullptr, stack_bytes, run_task, const_cast<std::function<void()>*>(&task),
                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (thread == nullptr) return false;
+    if (thread == nullptr) return last_os_failure();
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
-    return true;
+    return {};
+}
+
+unsigned hardware_threads() {
+    // Every processor group counts: a machine with more than 64 logical processors has several.
+    const DWORD active = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+    return active > 0 ? static_cast<unsigned>(active) : 1;
 }
 
 }  // namespace hub::platform

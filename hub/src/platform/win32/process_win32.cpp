@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os_error.hpp"
 #include "platform/process.hpp"
-#include "platform/windows_command_line.hpp"
 #include "platform/win32/utf16.hpp"
+#include "platform/windows_command_line.hpp"
 
 namespace hub::platform {
 
@@ -103,7 +104,7 @@ private:
 
 }  // namespace
 
-std::optional<int> start_process(const std::filesystem::path& program, std::span<const std::string> arguments) {
+Result<void> start_process(const std::filesystem::path& program, std::span<const std::string> arguments) {
     std::vector<std::wstring> wide_arguments;
     for (const std::string& argument : arguments) wide_arguments.push_back(widen(argument));
     // The program's own argument parsing gives back each argument unchanged from this line.
@@ -112,7 +113,7 @@ std::optional<int> start_process(const std::filesystem::path& program, std::span
 
     const InheritableStandardHandles standard_handles;
     const InheritOnly inheritance(standard_handles.inheritable());
-    if (inheritance.error() != 0) return static_cast<int>(inheritance.error());
+    if (inheritance.error() != 0) return os_failure(static_cast<int>(inheritance.error()));
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
     standard_handles.give_to(startup.StartupInfo);
@@ -122,12 +123,12 @@ std::optional<int> start_process(const std::filesystem::path& program, std::span
     // working folder mean ours.
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, inheritance.inherits(),
                         EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &started)) {
-        return static_cast<int>(GetLastError());
+        return last_os_failure();
     }
     // Nothing is waited for or kept: the process and its thread run on without us.
     CloseHandle(started.hThread);
     CloseHandle(started.hProcess);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace hub::platform

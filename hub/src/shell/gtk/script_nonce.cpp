@@ -1,11 +1,10 @@
 #include "shell/gtk/script_nonce.hpp"
 
 #include <glib.h>
-#include <sys/random.h>
 
 #include <array>
-#include <cerrno>
-#include <cstring>
+
+#include "platform/random.hpp"
 
 namespace hub::shell {
 
@@ -13,25 +12,12 @@ namespace {
 
 constexpr std::size_t secret_bytes = 16;
 
-// Bytes from the kernel's random source; a secret must not be guessable from earlier ones.
-bool fill_random(std::array<unsigned char, secret_bytes>& bytes) {
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 }  // namespace
 
 Result<std::string> fresh_secret() {
+    // A secret must not be guessable from earlier ones: the system's random source.
     std::array<unsigned char, secret_bytes> bytes{};
-    if (!fill_random(bytes)) return fail(std::strerror(errno));
+    HUB_TRY(platform::fill_random(bytes));
     gchar* encoded = g_base64_encode(bytes.data(), bytes.size());
     std::string secret(encoded);
     g_free(encoded);
