@@ -16,9 +16,10 @@ namespace hub::platform {
 // known folder on Windows. Fails with the reason when it cannot be determined.
 Result<std::filesystem::path> roaming_config_folder();
 
-// Writes `bytes` to `temporary` (created readable and writable by its owner only, cut to zero length),
-// flushes it to the disk, renames it over `target`, then flushes the folder so that the rename itself
-// survives a crash.
+// Writes `bytes` to `temporary`, flushes it to the disk, renames it over `target`, then flushes the folder
+// so that the rename itself survives a crash. The temporary is always a new file, readable and writable by
+// its owner only: whatever had its name before (a file left by an interrupted write, a link) is removed
+// first, and a link is never followed.
 Result<void> replace_file_durably(const std::filesystem::path& target, const std::filesystem::path& temporary,
                                   std::string_view bytes);
 
@@ -32,7 +33,7 @@ Result<Renamed> rename_without_replacing(const std::filesystem::path& from, cons
 // Waits for a holder in another process to let go.
 class FileLock {
 public:
-    // Fails when the lock file cannot be opened or locked.
+    // Fails when the lock file cannot be opened or locked, or is a link: a link is never followed.
     static Result<FileLock> acquire(const std::filesystem::path& lock_file);
 
     FileLock(FileLock&& other) noexcept;
