@@ -94,9 +94,15 @@ TEST(SettingsLinks, APlantedLinkIsNeverFollowed) {
         const fs::path planted = root.path() / "config" / c.at;
         const fs::path missing = root.path() / "created-through-the-link";
         switch (c.plant) {
-        case Plant::SymbolicLink: fs::create_symlink(victim, planted); break;
-        case Plant::DanglingLink: fs::create_symlink(missing, planted); break;
-        case Plant::HardLink: fs::create_hard_link(victim, planted); break;
+            case Plant::SymbolicLink:
+                fs::create_symlink(victim, planted);
+                break;
+            case Plant::DanglingLink:
+                fs::create_symlink(missing, planted);
+                break;
+            case Plant::HardLink:
+                fs::create_hard_link(victim, planted);
+                break;
         }
 
         const Result<void> stored = store_setting(settings, "uiTheme", "dark");
