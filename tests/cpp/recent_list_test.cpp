@@ -6,6 +6,9 @@
 #include <fstream>
 #include <regex>
 
+#include "recent/history_reader.hpp"
+#include "recent/path_checks.hpp"
+#include "recent/two_threads.hpp"
 #include "recent_env.hpp"
 
 namespace hub::recent {
@@ -25,6 +28,9 @@ std::vector<std::string> listed() {
 }
 
 using Shown = std::vector<std::string>;
+
+// How many threads the cases meant for two must see at work: two, wherever the machine runs two at once.
+std::size_t threads_meant() { return two_threads_help() ? 2 : 1; }
 
 TEST_F(Recent, NoHistoryIsAnEmptyList) {
     install("ivra");
@@ -137,6 +143,7 @@ TEST_F(Recent, LargeHistoriesReadOnTwoThreadsMergeAsOnePassWould) {
                                      entry("wendal", document("tie.pdf"), "Tie Wendal", "2025-03-09T09:00:00Z")});
     // The later log wins equal instants and comes first among them; Ivra's later opening of a PDF hides it.
     EXPECT_EQ(listed(), (Shown{"Letter @ ivra", "Via Wendal @ wendal", "Tie Wendal @ wendal", "Tie Ivra @ ivra"}));
+    EXPECT_EQ(History(recent()).report().threads, threads_meant());
 
     // A bad byte in the log read on the second thread: that log counts for nothing.
     std::ofstream(recent() / "wendal.jsonl", std::ios::binary | std::ios::app) << "\xFF\n";
@@ -159,6 +166,9 @@ TEST_F(Recent, OneLargeLogIsReadInTwoHalvesThatMergeAsOnePassWould) {
     };
     history(SIZE_MAX);
     EXPECT_EQ(listed(), (Shown{"Late @ qd", "Tie late @ qd", "Tie early @ qd"}));
+    const ReadingReport reading = History(recent()).report();
+    EXPECT_EQ(reading.threads, threads_meant());
+    EXPECT_EQ(reading.pieces > 1, reading.threads == 2) << "one log read on two threads is cut into pieces";
     // A bad byte in either half: the whole log counts for nothing, also the lines of the other half.
     for (const std::size_t bad_line_at : {2, 1403}) {
         history(bad_line_at);
@@ -273,6 +283,7 @@ TEST_F(Recent, ALongListIsCheckedWhole) {
     // folders of their own, newest first; every third one is gone.
     std::vector<std::string> lines;
     std::vector<std::string> expected;
+    std::vector<std::string> paths;
     for (int k = 0; k < 500; ++k) {
         const std::string folder = k < 400 ? "crowded" + std::to_string(k % 50) : "alone" + std::to_string(k);
         const std::string path = document(folder + "/note" + std::to_string(k) + ".md");
@@ -284,11 +295,14 @@ TEST_F(Recent, ALongListIsCheckedWhole) {
         char opened[32];
         std::snprintf(opened, sizeof opened, "2025-03-09T%02d:%02d:00Z", (500 - k) / 60, (500 - k) % 60);
         lines.push_back(entry("qd", path, "Note " + std::to_string(k), opened));
+        paths.push_back(path);
     }
     log("qd.jsonl", lines);
     std::vector<std::string> titles;
     for (const RecentItem& item : recent_list()) titles.push_back(item.title);
     EXPECT_EQ(titles, expected);
+    const std::vector<std::string_view> path_views(paths.begin(), paths.end());
+    EXPECT_EQ(PathKinds(path_views).threads(), threads_meant());
 }
 
 TEST_F(Recent, KeepsThirtyAndDocumentsThatVanishedTakeNoPlace) {

@@ -3,59 +3,27 @@
 #include <array>
 #include <optional>
 
+#include "text/percent_decoding.hpp"
+#include "text/utf8.hpp"
+
 namespace hub::assets {
 
 namespace {
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Length of the well-formed UTF-8 sequence at `i`, or 0.
-std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > s.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return length;
-}
-
+// Each byte that does not start a well-formed sequence becomes one U+FFFD.
 std::string replace_invalid_utf8(std::string_view bytes) {
-    std::string text;
+    std::string out;
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t length = utf8_sequence_length(bytes, i);
-        if (length == 0) {
-            text += "\xEF\xBF\xBD";
-            ++i;
+        const text::Decoded decoded = text::decode_at(bytes, i);
+        if (decoded.well_formed) {
+            out.append(bytes.substr(i, decoded.length));
+            i += decoded.length;
         } else {
-            text.append(bytes.substr(i, length));
-            i += length;
+            text::append_utf8(out, text::replacement_character);
+            ++i;
         }
     }
-    return text;
+    return out;
 }
 
 bool ends_with_any(std::string_view path, std::initializer_list<std::string_view> suffixes) {
@@ -83,19 +51,7 @@ std::optional<Found> find_with_fallbacks(const AssetSet& set, const std::string&
 
 }  // namespace
 
-std::string percent_decode(std::string_view text) {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-            hex_value(text[i + 2]) >= 0) {
-            bytes.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            bytes.push_back(text[i]);
-        }
-    }
-    return replace_invalid_utf8(bytes);
-}
+std::string percent_decode(std::string_view escaped) { return replace_invalid_utf8(text::percent_decode(escaped)); }
 
 std::string content_type_for(std::string_view path, std::string_view bytes) {
     if (is_html(path)) return "text/html";

@@ -8,6 +8,7 @@
 #include "core/json.hpp"
 #include "platform/platform.hpp"
 #include "recent/line_scanner.hpp"
+#include "text/utf8.hpp"
 
 namespace hub::recent {
 
@@ -89,8 +90,7 @@ LogLines::iterator& LogLines::iterator::operator++() {
 LogLines read_log_lines(const fs::path& file) {
     auto bytes = platform::read_whole_file(file, line_padding);
     if (!bytes) return {};
-    const std::string_view text = bytes->view();
-    if (!simdjson::validate_utf8(text.data(), text.size())) return {};
+    if (!text::is_utf8(bytes->view())) return {};
     return LogLines(std::move(*bytes));
 }
 
@@ -180,8 +180,6 @@ std::optional<std::string_view> LogReader::next_block(platform::SequentialFile& 
     }
 }
 
-bool is_utf8(std::string_view text) { return simdjson::validate_utf8(text.data(), text.size()); }
-
 PaddedLine::PaddedLine(std::string_view line) : bytes_(line), size_(line.size()) { bytes_.append(line_padding, '\0'); }
 
 namespace {
@@ -220,7 +218,7 @@ struct LogLineParser::Impl {
     // lines holding the bad bytes.
     template <std::size_t N, typename Use>
     bool members_of_block(std::string_view block, const MemberNames<N>& names, Use&& use) {
-        const bool utf8 = is_utf8(block);
+        const bool utf8 = text::is_utf8(block);
         for (LogLines::iterator line(block), end; line != end; ++line) {
             std::optional<MemberTexts<N>> texts;
             if (utf8) texts = scan_members(*line, names);

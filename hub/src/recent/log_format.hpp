@@ -20,12 +20,10 @@
 
 namespace hub::recent {
 
-// The logs of the applications, in reading order; each is named after its application's slug plus ".jsonl".
-inline constexpr std::array<std::string_view, 7> application_logs{"ivra",  "tabix", "morva", "kezzo",
-                                                                  "rufto", "qd",    "wendal"};
 inline constexpr std::string_view forget_log_name = "hub.jsonl";
 
-// The file name of an application's log: "<slug>.jsonl".
+// The file name of an application's log: "<slug>.jsonl". Which applications keep one, and the order the
+// logs are read in, is the catalogue's (apps::recent_log_order).
 std::string log_file_name(std::string_view slug);
 
 // LOCALAPPDATA (its value unchanged) / Ulvanor / recent; nothing when the variable is not set.
@@ -88,7 +86,7 @@ LogLines read_log_lines(const std::filesystem::path& file);
 // memory of its size nor fresh pages for every log. Lines are split as read_log_lines splits
 // them, and each is followed by line_padding readable bytes. Unlike read_log_lines it cannot check the whole
 // file's encoding before the first line: a caller that must refuse a log holding an invalid UTF-8 sequence
-// checks each line the parser refused with is_utf8 (the parser itself refuses every line that is not).
+// checks each line the parser refused with text::is_utf8 (the parser itself refuses every line that is not).
 class LogReader {
 public:
     LogReader();
@@ -142,9 +140,6 @@ private:
     std::uint64_t block_start_ = 0;  // the file offset of the last block's first byte
     bool at_end_ = false;
 };
-
-// Whether the text is valid UTF-8.
-bool is_utf8(std::string_view text);
 
 // One line with the padding the parser needs, for a line that did not come from read_log_lines.
 class PaddedLine {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/idna.hpp"
+#include "text/utf8.hpp"
 #include "web/punycode.hpp"
-#include "web/utf8.hpp"
 
 namespace hub::web {
 
@@ -120,7 +120,7 @@ std::optional<std::string> join_around_kept_code_points(std::u32string_view labe
         if (is_ascii(piece)) {
             for (char32_t c : piece) joined.push_back(ascii_lower(c));
         } else {
-            const platform::IdnaConversion converted = platform::domain_to_ascii(encode_utf8(piece));
+            const platform::IdnaConversion converted = platform::domain_to_ascii(text::encode_utf8(piece));
             // A piece that maps to more than one label would split the label.
             if (converted.outcome != IdnaOutcome::converted || converted.ascii.find('.') != std::string::npos) {
                 return std::nullopt;
@@ -142,7 +142,7 @@ std::optional<std::string> join_around_kept_code_points(std::u32string_view labe
 std::optional<std::string> unicode_label_to_ascii(std::u32string_view label) {
     if (is_ascii(label)) return ascii_lowercase(label);
     if (has_deviation_character(label)) return join_around_kept_code_points(label);
-    const platform::IdnaConversion converted = platform::domain_to_ascii(encode_utf8(label));
+    const platform::IdnaConversion converted = platform::domain_to_ascii(text::encode_utf8(label));
     switch (converted.outcome) {
         case IdnaOutcome::converted:
             return converted.ascii;
@@ -189,7 +189,7 @@ std::optional<std::string> convert_label_by_label(std::u32string_view domain) {
 
 std::optional<std::string> convert_with_system(std::u32string_view domain) {
     if (has_spelled_label(domain) || has_deviation_character(domain)) return convert_label_by_label(domain);
-    const platform::IdnaConversion converted = platform::domain_to_ascii(encode_utf8(domain));
+    const platform::IdnaConversion converted = platform::domain_to_ascii(text::encode_utf8(domain));
     switch (converted.outcome) {
         case IdnaOutcome::converted:
             return converted.ascii;

@@ -6,6 +6,7 @@
 
 #include "config/configuration.hpp"
 #include "platform/url_handler.hpp"
+#include "text/utf8.hpp"
 #include "web/url.hpp"
 
 namespace hub::web {
@@ -15,50 +16,7 @@ namespace {
 constexpr std::string_view outside_site = "Ulvanor refused to open a link outside its own site";
 constexpr std::array<std::string_view, 3> loopback_hosts{"127.0.0.1", "localhost", "[::1]"};
 
-bool is_unicode_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-// The code point of a well-formed UTF-8 sequence of `length` bytes starting at `at`.
-char32_t decode(std::string_view text, std::size_t at, std::size_t length) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-    if (length == 1) return byte(0);
-    char32_t c = byte(0) & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (byte(k) & 0x3F);
-    return c;
-}
-
-std::size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    return 2;
-}
-
-// Length of the white-space character that ends `text`, or 0.
-std::size_t trailing_space_length(std::string_view text) {
-    for (std::size_t length = 1; length <= 4 && length <= text.size(); ++length) {
-        const auto lead = static_cast<unsigned char>(text[text.size() - length]);
-        if ((lead & 0xC0) == 0x80) continue;  // a continuation byte: the sequence starts further back
-        if (sequence_length(lead) != length) return 0;
-        return is_unicode_space(decode(text, text.size() - length, length)) ? length : 0;
-    }
-    return 0;
-}
-
 }  // namespace
-
-std::string_view trim_unicode_space(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t length = sequence_length(static_cast<unsigned char>(text.front()));
-        if (length > text.size() || !is_unicode_space(decode(text, 0, length))) break;
-        text.remove_prefix(length);
-    }
-    while (const std::size_t length = trailing_space_length(text)) text.remove_suffix(length);
-    return text;
-}
 
 Result<void> check_site(std::string_view url, std::string_view site_host) {
     const std::optional<Url> parsed = parse_url(url);
@@ -75,7 +33,7 @@ Result<void> check_site(std::string_view url, std::string_view site_host) {
 
 Result<std::string> address_to_open(std::string_view url, std::string_view site_host) {
     if (Result<void> allowed = check_site(url, site_host); !allowed) return fail(allowed.error());
-    const std::string_view trimmed = trim_unicode_space(url);
+    const std::string_view trimmed = text::trim_white_space(url);
     if (!trimmed.starts_with("https://") && !trimmed.starts_with("http://127.0.0.1:")) {
         return fail("Only a secure web address can be opened");
     }

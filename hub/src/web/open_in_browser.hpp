@@ -22,9 +22,6 @@ Result<std::string> address_to_open(std::string_view url, std::string_view site_
 // Starts the system's URL handler with `address`. Fails with "Could not open the browser: <system text>".
 Result<void> open_web_address(std::string_view address);
 
-// Unicode white space removed from both ends.
-std::string_view trim_unicode_space(std::string_view text);
-
 // open_in_browser
 void register_commands(bridge::CommandTable& table);
 

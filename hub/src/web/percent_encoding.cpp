@@ -1,20 +1,12 @@
 #include "web/percent_encoding.hpp"
 
-#include "web/utf8.hpp"
+#include "text/utf8.hpp"
 
 namespace hub::web {
 
 namespace {
 
 bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
-
-bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
-}
 
 }  // namespace
 
@@ -45,7 +37,7 @@ void append_percent_encoded(std::string& out, char32_t code_point, EncodeSet set
     }
     static constexpr char hex_digits[] = "0123456789ABCDEF";
     std::string bytes;
-    append_utf8(bytes, code_point);
+    text::append_utf8(bytes, code_point);
     for (unsigned char byte : bytes) {
         out.push_back('%');
         out.push_back(hex_digits[byte >> 4]);
@@ -57,20 +49,6 @@ std::string percent_encode(std::u32string_view text, EncodeSet set) {
     std::string out;
     out.reserve(text.size());
     for (char32_t c : text) append_percent_encoded(out, c, set);
-    return out;
-}
-
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && is_hex_digit(text[i + 1]) && is_hex_digit(text[i + 2])) {
-            out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
     return out;
 }
 

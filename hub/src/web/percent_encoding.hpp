@@ -1,6 +1,6 @@
 #pragma once
-// Percent-encoding for web addresses: which code points each part of an address must escape, and the
-// decoding used before host names are read.
+// Percent-encoding for web addresses: which code points each part of an address must escape. (Decoding is
+// text::percent_decode.)
 
 #include <string>
 #include <string_view>
@@ -24,8 +24,5 @@ bool is_in_encode_set(char32_t code_point, EncodeSet set);
 void append_percent_encoded(std::string& out, char32_t code_point, EncodeSet set);
 
 std::string percent_encode(std::u32string_view text, EncodeSet set);
-
-// "%XX" with two hex digits becomes that byte; any other '%' stays as it is.
-std::string percent_decode(std::string_view text);
 
 }  // namespace hub::web

@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "text/percent_decoding.hpp"
+#include "text/utf8.hpp"
 #include "web/domain.hpp"
 #include "web/percent_encoding.hpp"
-#include "web/utf8.hpp"
 
 namespace hub::web {
 
@@ -253,7 +254,7 @@ std::optional<std::string> parse_opaque_host(std::u32string_view input) {
 
 std::optional<std::string> parse_domain_host(std::u32string_view input) {
     // Escapes are decoded first: "%41.com" and "A.com" are the same host.
-    const std::u32string domain = decode_utf8(percent_decode(encode_utf8(input)));
+    const std::u32string domain = text::decode_utf8(text::percent_decode(text::encode_utf8(input)));
     auto ascii = domain_to_ascii(domain);
     if (!ascii) return std::nullopt;
     for (char c : *ascii) {

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/utf8.hpp"
 #include "web/percent_encoding.hpp"
 #include "web/url.hpp"
 #include "web/url_host.hpp"
-#include "web/utf8.hpp"
 
 namespace hub::web {
 
@@ -29,7 +29,7 @@ bool is_tab_or_newline(char32_t c) { return c == U'\t' || c == U'\n' || c == U'\
 // Leading and trailing controls and spaces go, and tabs and newlines anywhere: addresses copied out of
 // text often carry them.
 std::u32string cleaned_input(std::string_view input) {
-    const std::u32string decoded = decode_utf8(input);
+    const std::u32string decoded = text::decode_utf8(input);
     std::size_t begin = 0;
     std::size_t end = decoded.size();
     while (begin < end && is_c0_control_or_space(decoded[begin])) ++begin;

@@ -1,0 +1,266 @@
+#include "recent/history_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "apps/catalogue.hpp"
+#include "platform/files.hpp"
+#include "recent/log_format.hpp"
+#include "recent/path_table.hpp"
+#include "recent/two_threads.hpp"
+#include "text/utf8.hpp"
+
+namespace hub::recent {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Copies of path and title texts that must outlive the parser's buffer, packed into large blocks.
+class TextArena {
+public:
+    std::string_view keep(std::string_view text) {
+        if (text.empty()) return {};
+        if (text.size() > free_) {
+            const std::size_t size = std::max(text.size(), block_size);
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+            next_ = blocks_.back().get();
+            free_ = size;
+        }
+        std::memcpy(next_, text.data(), text.size());
+        const std::string_view kept(next_, text.size());
+        next_ += text.size();
+        free_ -= text.size();
+        return kept;
+    }
+
+private:
+    static constexpr std::size_t block_size = 1 << 16;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t free_ = 0;
+};
+
+// The logs to read, and the ones found to count for nothing partway through.
+using RefusedLogs = std::bitset<apps::recent_log_order.size()>;
+
+// A piece of one application log: the lines that start in a range of its bytes.
+struct LogPiece {
+    std::size_t log = 0;
+    LogReader::LineRange lines;
+};
+
+// Reading positions: the piece's index in reading order in the high bits, the line's number in the piece
+// below. They order lines as counting every line of the logs in reading order would.
+constexpr int piece_index_shift = 40;
+
+// One thread's reading: pieces of the logs, in any order, each line parsed in place inside the reader's
+// window. Candidates are keyed by copies of their path texts, made once per distinct path.
+class LogRun {
+public:
+    // Reads the piece that comes at `index` in reading order. False when its log turned out to hold an
+    // invalid UTF-8 sequence, or could not be read to its end, after some of its lines were taken: the whole
+    // log must then count for nothing.
+    bool read(const fs::path& folder, const LogPiece& piece, std::size_t index) {
+        const std::size_t log = piece.log;
+        const apps::CatalogueEntry& app = *apps::recent_log_order[log];
+        const std::uint64_t first_position = std::uint64_t{index} << piece_index_shift;
+        std::uint64_t position = first_position;
+        const auto read_line = [&](std::string_view line, const std::optional<RecentEntry>& entry) {
+            ++position;
+            // The parser refuses every line that is not UTF-8; only a refused line needs the check.
+            if (!entry) return text::is_utf8(line);
+            if (const auto opened = counted_opening(*entry, app)) consider(*entry, {*opened, position}, log);
+            return true;
+        };
+        const bool complete = reader_.for_each_block(
+            folder / log_file_name(app.slug),
+            [&](std::string_view block) { return parser_.parse_recent_entries(block, read_line); }, piece.lines);
+        return complete || position == first_position;
+    }
+
+    const PathTable<Candidate>& candidates() const { return candidates_; }
+
+    // Takes over another run's candidates, as if one run had read the pieces of both. Its texts are
+    // borrowed: it must outlive this run's use.
+    void absorb(LogRun& other) {
+        for (auto& [path, candidate] : other.candidates_.entries()) {
+            auto [mine, added] = candidates_.find_or_add(path, [](std::string_view kept) { return kept; });
+            if (added || supersedes(candidate.opening, mine.opening)) mine = std::move(candidate);
+        }
+    }
+
+private:
+    void consider(const RecentEntry& entry, const Opening& opening, std::size_t log) {
+        auto [candidate, added] =
+            candidates_.find_or_add(entry.path, [this](std::string_view text) { return arena_.keep(text); });
+        if (!added && !supersedes(opening, candidate.opening)) return;
+        candidate.opening = opening;
+        candidate.log = log;
+        // A document's title seldom changes from one opening to the next: only a new one is kept.
+        if (added || candidate.title != entry.title) candidate.title = arena_.keep(entry.title);
+    }
+
+    LogReader reader_;
+    LogLineParser parser_;
+    TextArena arena_;
+    PathTable<Candidate> candidates_;
+};
+
+// What to read, and whether on two threads.
+struct ReadingPlan {
+    std::vector<LogPiece> pieces;  // in reading order
+    bool two_threads = false;
+};
+
+// Below this many bytes of logs in all, a second thread costs more than it saves.
+constexpr std::uintmax_t parallel_reading_threshold = 1 << 20;
+// A large history is cut into about this many pieces, which two threads take from opposite ends: lines cost
+// more in some logs than in others, and small pieces keep either thread from waiting long for the other.
+constexpr std::uintmax_t pieces_per_history = 32;
+
+// Each log but the refused ones as one piece; in a large history, pieces of about equal size.
+ReadingPlan plan_reading(const fs::path& folder, const RefusedLogs& refused) {
+    std::array<std::uintmax_t, apps::recent_log_order.size()> sizes{};
+    std::uintmax_t total = 0;
+    // Without a second thread every log is read whole, whatever its size: no need to ask.
+    for (std::size_t log = 0; log < sizes.size() && two_threads_help(); ++log) {
+        if (refused.test(log)) continue;
+        // A log that cannot be sized is most likely missing: it weighs nothing.
+        sizes[log] = platform::file_size(folder / log_file_name(apps::recent_log_order[log]->slug)).value_or(0);
+        total += sizes[log];
+    }
+    ReadingPlan plan;
+    plan.two_threads = total >= parallel_reading_threshold;
+    const std::uintmax_t piece_size = plan.two_threads ? total / pieces_per_history : total + 1;
+    for (std::size_t log = 0; log < sizes.size(); ++log) {
+        if (refused.test(log)) continue;
+        // The last piece of a log reaches to its end, wherever that is by the time it is read.
+        std::uint64_t from = 0;
+        for (; sizes[log] - from > piece_size; from += piece_size)
+            plan.pieces.push_back({log, {from, from + piece_size}});
+        plan.pieces.push_back({log, {from, LogReader::LineRange{}.to}});
+    }
+    return plan;
+}
+
+// The pieces of a reading plan not taken yet. Two threads take them from opposite ends, so that each reads
+// mostly logs of its own (fewer documents in its table, and in the merge) and both finish at about the
+// same time, however the cost of lines varies from log to log.
+class PieceQueue {
+public:
+    enum class End { front, back };
+
+    explicit PieceQueue(std::size_t size) : back_(size) {}
+
+    // The index of the next piece from that end; nothing when none is left.
+    std::optional<std::size_t> take(End end) {
+        const std::lock_guard lock(mutex_);
+        if (front_ == back_) return std::nullopt;
+        return end == End::front ? front_++ : --back_;
+    }
+
+    // Nothing more is taken.
+    void close() {
+        const std::lock_guard lock(mutex_);
+        front_ = back_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::size_t front_ = 0;
+    std::size_t back_;
+};
+
+}  // namespace
+
+// One attempt at reading: every application log but the refused ones, then the forget log.
+class History::Reading {
+public:
+    // Names a log found to count for nothing after it contributed lines, if any; the list is then to be
+    // built again without it.
+    std::optional<std::size_t> read(const fs::path& folder, const RefusedLogs& refused) {
+        const ReadingPlan plan = plan_reading(folder, refused);
+        PieceQueue queue(plan.pieces.size());
+        // Takes pieces from one end of the queue until none is left or a log must be refused.
+        const auto read_pieces = [&](LogRun& run, PieceQueue::End end) -> std::optional<std::size_t> {
+            while (const auto index = queue.take(end)) {
+                if (!run.read(folder, plan.pieces[*index], *index)) {
+                    queue.close();
+                    return plan.pieces[*index].log;
+                }
+            }
+            return std::nullopt;
+        };
+        report_.pieces = plan.pieces.size();
+        report_.threads = 1;
+        std::optional<std::size_t> bad_log;
+        if (plan.two_threads) {
+            std::optional<std::size_t> second_bad_log;
+            report_.threads = side_by_side([&] { second_bad_log = read_pieces(second_, PieceQueue::End::back); },
+                                           [&] { bad_log = read_pieces(first_, PieceQueue::End::front); });
+            if (!bad_log) bad_log = second_bad_log;
+            if (!bad_log) first_.absorb(second_);
+        } else {
+            bad_log = read_pieces(first_, PieceQueue::End::front);
+        }
+        if (bad_log) return bad_log;
+        read_forget_log(folder / forget_log_name);
+        return std::nullopt;
+    }
+
+    std::span<const std::pair<std::string_view, Candidate>> documents() const { return first_.candidates().entries(); }
+
+    const Instant* forgotten(std::string_view path) const { return forgets_.find(path); }
+
+    const ReadingReport& report() const { return report_; }
+
+private:
+    void read_forget_log(const fs::path& file) {
+        LogLineParser parser;
+        for (const std::string_view line : read_log_lines(file)) {
+            const auto entry = parser.parse_forget_entry(line);
+            if (!entry) continue;
+            const auto forget = parse_log_time(entry->forget);
+            if (!forget) continue;
+            auto [latest, added] =
+                forgets_.find_or_add(entry->path, [this](std::string_view text) { return arena_.keep(text); });
+            if (added || *forget > latest) latest = *forget;
+        }
+    }
+
+    // first_ holds the merged candidates; some of their texts are kept by second_.
+    LogRun first_;
+    LogRun second_;
+    TextArena arena_;
+    PathTable<Instant> forgets_;
+    ReadingReport report_;
+};
+
+History::History(const fs::path& folder) {
+    // A log is read in one pass, so a bad byte is found only after its earlier lines were taken; such a log
+    // is rare, and starting over without it is simpler than taking its lines back.
+    RefusedLogs refused;
+    for (;;) {
+        reading_ = std::make_unique<Reading>();
+        const auto bad_log = reading_->read(folder, refused);
+        if (!bad_log) return;
+        refused.set(*bad_log);
+    }
+}
+
+History::~History() = default;
+
+std::span<const std::pair<std::string_view, Candidate>> History::documents() const { return reading_->documents(); }
+
+const Instant* History::forgotten(std::string_view path) const { return reading_->forgotten(path); }
+
+const ReadingReport& History::report() const { return reading_->report(); }
+
+}  // namespace hub::recent

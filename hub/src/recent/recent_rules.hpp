@@ -1,0 +1,31 @@
+#pragma once
+// The rules of the recent list that its reading applies line by line. recent_list.cpp holds them with all
+// the others (which lines count, hiding, qualification, ids, names, types, titles, the limit).
+
+#include <cstdint>
+#include <optional>
+
+#include "apps/catalogue.hpp"
+#include "recent/log_format.hpp"
+#include "recent/log_time.hpp"
+
+namespace hub::recent {
+
+// One reading of a document's opening: when, and where its line was read (later lines in reading order
+// have greater positions).
+struct Opening {
+    Instant opened;
+    std::uint64_t position = 0;
+};
+
+// Whether opening `a` represents the document rather than `b`: it is later, or at the same instant its line
+// was read later. The list is in this order too, newest first.
+inline bool supersedes(const Opening& a, const Opening& b) {
+    return a.opened > b.opened || (a.opened == b.opened && a.position > b.position);
+}
+
+// The opening instant of a line read from `app`'s log, when the line counts: it names that application, and
+// its time is valid.
+std::optional<Instant> counted_opening(const RecentEntry& entry, const apps::CatalogueEntry& app);
+
+}  // namespace hub::recent
