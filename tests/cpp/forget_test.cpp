@@ -67,13 +67,18 @@ TEST_F(Forget, HidesTheDocumentUnderTheFormTheLogNamesItByAndAtAnyOpeningTime) {
         std::vector<std::string> lines;  // written; "<now>" stands for the current second
     };
     const Case cases[] = {
-        {"through a link", "ivra", text(docs / "link" / "offer.uvir"), "2020-01-01T00:00:00Z",
+        {"through a link",
+         "ivra",
+         text(docs / "link" / "offer.uvir"),
+         "2020-01-01T00:00:00Z",
          {forget(text(docs / "real" / "offer.uvir"), "<now>"), forget(text(docs / "link" / "offer.uvir"), "<now>")}},
-        {"with a trailing separator", "rufto", text(docs / "Plan.uvrf") + "/", "2020-01-01T00:00:00Z",
+        {"with a trailing separator",
+         "rufto",
+         text(docs / "Plan.uvrf") + "/",
+         "2020-01-01T00:00:00Z",
          {forget(text(docs / "Plan.uvrf"), "<now>"), forget(text(docs / "Plan.uvrf") + "/", "<now>")}},
         // Already final: one line, at the opening instant, which is still to come.
-        {"opened in the future", "qd", soon, "2999-01-01T12:00:00.25+01:00",
-         {forget(soon, "2999-01-01T11:00:00.25Z")}},
+        {"opened in the future", "qd", soon, "2999-01-01T12:00:00.25+01:00", {forget(soon, "2999-01-01T11:00:00.25Z")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

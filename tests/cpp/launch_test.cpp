@@ -248,8 +248,8 @@ TEST_F(Launch, NeverStartsAnApplicationWithAPathThatIsNotAbsoluteOrHoldsANul) {
     root.write_file(docs / "-rf.md", "an option");
     const fs::path previous = fs::current_path();
     fs::current_path(docs);
-    for (const std::string& document : {(docs / "id_rsa").string() + std::string("\0.md", 4), std::string("notes.md"),
-                                       std::string("-rf.md")}) {
+    for (const std::string& document :
+         {(docs / "id_rsa").string() + std::string("\0.md", 4), std::string("notes.md"), std::string("-rf.md")}) {
         const Result<void> result = start_app(app("qd"), document);
         EXPECT_EQ(result.ok() ? "started" : result.error(), "Could not open UlvanorQD: not a document path");
     }

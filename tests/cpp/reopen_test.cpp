@@ -89,8 +89,8 @@ TEST_F(Reopen, APathThatIsNotAbsoluteOrHoldsANulIsNeitherListedNorStarted) {
     document("id_rsa");
     document("notes.md");
     document("--help.md");
-    const std::string paths[] = {text(docs / "id_rsa") + std::string("\0.md", 4), "notes.md", "--help.md",
-                                 "./notes.md", "../docs/notes.md"};
+    const std::string paths[] = {text(docs / "id_rsa") + std::string("\0.md", 4), "notes.md", "--help.md", "./notes.md",
+                                 "../docs/notes.md"};
     const fs::path previous = fs::current_path();
     fs::current_path(docs);
     for (const std::string& path : paths) log("qd.jsonl", {entry("qd", path, "Crafted", "2025-03-09T12:00:00Z")});

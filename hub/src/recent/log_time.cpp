@@ -154,10 +154,10 @@ std::string format_log_instant(Instant instant) {
     const year_month_day date(day);
     const auto of_day = (local - day).count();
     char text[80];
-    int length = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
-                               static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                               static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
-                               static_cast<int>(of_day % 60 + (leap_second ? 1 : 0)));
+    const int length = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                                     static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
+                                     static_cast<int>(of_day % 60 + (leap_second ? 1 : 0)));
     std::string written(text, static_cast<std::size_t>(length));
     if (fraction != 0) {
         std::snprintf(text, sizeof text, ".%09u", static_cast<unsigned>(fraction));
