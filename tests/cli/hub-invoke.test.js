@@ -157,6 +157,18 @@ describe('refused calls', () => {
       args: ['plugin:process|restart'],
       error: 'Command plugin:process|restart not allowed by ACL',
     },
+    // Nesting is measured before the text is parsed. (Size is limited too, but one argument holds at most
+    // 128 KiB, far below the limit: the C++ tests show that one.)
+    {
+      name: 'arguments nested 60,000 deep',
+      args: ['set_setting', `{"key":"ui.x","value":${'['.repeat(60_000)}0${']'.repeat(60_000)}}`],
+      error: 'The request is nested too deeply.',
+    },
+    {
+      name: '100,000 opening brackets',
+      args: ['plugin:event|emit', `{"event":"e","payload":${'['.repeat(100_000)}`],
+      error: 'The request is nested too deeply.',
+    },
     {
       name: 'a window command without a window',
       args: ['plugin:window|minimize'],

@@ -63,6 +63,23 @@ describe('keys open to the window', () => {
   });
 });
 
+describe('nesting', () => {
+  const nested = (depth) => `${'['.repeat(depth)}0${']'.repeat(depth)}`;
+
+  test('a value nested to the limit is stored and read back; one level more is refused', () => {
+    const home = configHome('nesting');
+    // The arguments object is one level, so the value may nest 63 deep.
+    const deepest = `{"key":"ui.deep","value":${nested(63)}}`;
+    assert.equal(invoke(home, ['set_setting', deepest]).status, 0);
+    const stored = readFileSync(settingsFile(home), 'utf8');
+    assert.equal(invoke(home, ['get_setting', '{"key":"ui.deep"}']).stdout, nested(63));
+
+    const refused = invoke(home, ['set_setting', `{"key":"ui.deep","value":${nested(64)}}`]);
+    assert.deepEqual(refused, { status: 1, stdout: '', stderr: 'The request is nested too deeply.' });
+    assert.equal(readFileSync(settingsFile(home), 'utf8'), stored);
+  });
+});
+
 describe('the written file', () => {
   test('a first write creates the folder and an owner-only file in the written form', () => {
     const home = configHome('fresh');

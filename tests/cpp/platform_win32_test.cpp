@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "apps/discovery.hpp"
+#include "platform/os_error.hpp"
 #include "platform/platform.hpp"
+#include "settings/settings_store.hpp"
 #include "test_env.hpp"
 
 namespace hub {
@@ -176,6 +178,45 @@ TEST(Win32Discovery, FindsTheExecutableUnderProgramsOrOnThePath) {
             c.found ? std::optional(root.path() / *c.found) : std::optional<fs::path>();
         EXPECT_EQ(apps::find_executable(tabix), expected);
         EXPECT_EQ(apps::installed_apps().dump(), c.found ? tabix_installed : "[]");
+    }
+}
+
+// A link planted where the settings store writes its temporary or takes its lock is never followed: the
+// temporary's name is removed and the write goes on; the lock is refused.
+TEST(Win32SettingsLinks, APlantedLinkIsNeverFollowed) {
+    struct Case {
+        const char* name;
+        const wchar_t* at;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a link at the temporary", L"settings.json.part", false},
+        {"a link at the lock", L"settings.json.lock", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir root;
+        const fs::path settings = root.write_file("settings.json", "{}");
+        const fs::path victim = root.write_file("victim", "precious");
+        const fs::path planted = root.path() / c.at;
+        const bool linked =
+            CreateSymbolicLinkW(planted.c_str(), victim.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+        const DWORD attributes = GetFileAttributesW(planted.c_str());
+        if (!linked || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+            // FIXME: Wine 8 answers CreateSymbolicLinkW with success and makes nothing, and a link needs
+            // developer mode or a privilege on Windows: these cases run only where a link can be made.
+            GTEST_SKIP() << "no symbolic link could be made here";
+        }
+        const Result<void> stored = settings::store_setting(settings, "uiTheme", "dark");
+        EXPECT_EQ(test::read_file(victim), "precious");
+        if (c.refused) {
+            ASSERT_FALSE(stored.ok());
+            EXPECT_EQ(stored.error(), platform::os_error_message(ERROR_CANT_RESOLVE_FILENAME));
+            EXPECT_EQ(test::read_file(settings), "{}");
+        } else {
+            ASSERT_TRUE(stored.ok()) << stored.error();
+            EXPECT_EQ(test::read_file(settings), "{\n  \"uiTheme\": \"dark\"\n}");
+        }
     }
 }
 

@@ -65,5 +65,60 @@ TEST(SettingsPath, FailsWhenTheFolderCannotBeResolvedOrCreated) {
     EXPECT_EQ(read_setting(config::configuration(), "titlebar"), nullptr);
 }
 
+// Someone who can write in the config folder plants a link where the store writes its temporary or takes its
+// lock. The store must not write through it: the temporary's name is the store's own scratch file, so
+// what has that name is removed (which never touches a link's target) and the write goes on; the lock's
+// name may be held by another writer and is not removed, so the write fails with the system's text.
+TEST(SettingsLinks, APlantedLinkIsNeverFollowed) {
+    enum class Plant { SymbolicLink, DanglingLink, HardLink };
+    struct Case {
+        const char* name;
+        const char* at;
+        Plant plant;
+        std::string error;  // empty: the write succeeds
+    };
+    const Case cases[] = {
+        {"a link at the temporary", "settings.json.part", Plant::SymbolicLink, ""},
+        {"a dangling link at the temporary", "settings.json.part", Plant::DanglingLink, ""},
+        {"a hard link at the temporary", "settings.json.part", Plant::HardLink, ""},
+        {"a link at the lock", "settings.json.lock", Plant::SymbolicLink,
+         "Too many levels of symbolic links (os error 40)"},
+        {"a dangling link at the lock", "settings.json.lock", Plant::DanglingLink,
+         "Too many levels of symbolic links (os error 40)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir root;
+        const fs::path settings = root.write_file("config/settings.json", "{\n  \"uiTheme\": \"light\"\n}");
+        const fs::path victim = root.write_file("victim", "precious");
+        const fs::path planted = root.path() / "config" / c.at;
+        const fs::path missing = root.path() / "created-through-the-link";
+        switch (c.plant) {
+            case Plant::SymbolicLink:
+                fs::create_symlink(victim, planted);
+                break;
+            case Plant::DanglingLink:
+                fs::create_symlink(missing, planted);
+                break;
+            case Plant::HardLink:
+                fs::create_hard_link(victim, planted);
+                break;
+        }
+
+        const Result<void> stored = store_setting(settings, "uiTheme", "dark");
+        EXPECT_EQ(test::read_file(victim), "precious");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(missing)));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settings)));
+        if (c.error.empty()) {
+            ASSERT_TRUE(stored.ok()) << stored.error();
+            EXPECT_EQ(test::read_file(settings), "{\n  \"uiTheme\": \"dark\"\n}");
+        } else {
+            ASSERT_FALSE(stored.ok());
+            EXPECT_EQ(stored.error(), c.error);
+            EXPECT_EQ(test::read_file(settings), "{\n  \"uiTheme\": \"light\"\n}");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hub::settings

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <regex>
 #include <thread>
 
 #include "settings/window_keys.hpp"
@@ -52,6 +57,16 @@ class SettingsStore : public ::testing::Test {
 protected:
     fs::path file() const { return root.path() / "settings.json"; }
 
+    // The files a damaged settings.json was kept as, by name.
+    std::map<std::string, std::string> kept_files() const {
+        std::map<std::string, std::string> kept;
+        for (const auto& entry : fs::directory_iterator(root.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("settings.json.damaged")) kept[name] = test::read_file(entry.path());
+        }
+        return kept;
+    }
+
     test::TempDir root;
 };
 
@@ -94,6 +109,140 @@ TEST_F(SettingsStore, DamagedOrNonObjectFilesReadAsEmptyAndAreReplaced) {
         ASSERT_TRUE(store_setting(settings, "titlebar", "system").ok());
         EXPECT_EQ(test::read_file(settings), "{\n  \"titlebar\": \"system\"\n}");
     }
+}
+
+std::string nested(std::size_t depth, const std::string& inner = "0") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST_F(SettingsStore, ADamagedFileIsKeptAsideBeforeTheNextWriteReplacesIt) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // nothing: no file
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a write cut short", R"({"accountToken":"secret-tok)", true},
+        {"a bad byte", "{\"accountToken\":\"\xFF\"}", true},
+        {"an array", "[1,2]", true},
+        {"nested past the limit", R"({"a":)" + nested(max_settings_depth) + "}", true},
+        {"past the size limit", R"({"a":")" + std::string(max_settings_bytes, 'x') + R"("})", true},
+        {"an empty file, with nothing to keep", "", false},
+        {"no file", std::nullopt, false},
+    };
+    const std::regex kept_name(R"(settings\.json\.damaged-\d{8}T\d{6}Z)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        const fs::path settings = folder.path() / "settings.json";
+        if (c.bytes) folder.write_file("settings.json", *c.bytes);
+        const Json before = load_settings(settings);
+
+        testing::internal::CaptureStderr();
+        const Result<void> stored = store_setting(settings, "uiTheme", "dark");
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(stored.ok()) << stored.error();
+        EXPECT_EQ(test::read_file(settings), "{\n  \"uiTheme\": \"dark\"\n}");
+
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            if (entry.path().filename().string().starts_with("settings.json.damaged")) kept.push_back(entry.path());
+        }
+        if (!c.kept) {
+            EXPECT_EQ(before, Json::object());
+            EXPECT_TRUE(kept.empty());
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_EQ(before, Json::object());
+        ASSERT_EQ(kept.size(), 1u);
+        const std::string name = kept[0].filename().string();
+        EXPECT_TRUE(std::regex_match(name, kept_name)) << name;
+        EXPECT_EQ(test::read_file(kept[0]), *c.bytes);
+        EXPECT_NE(said.find("it is kept as "), std::string::npos) << said;
+        EXPECT_NE(said.find(name + " and a new one is written.\n"), std::string::npos) << said;
+    }
+}
+
+TEST_F(SettingsStore, DamagedFilesKeptInTheSameSecondGetNamesOfTheirOwn) {
+    const fs::path settings = file();
+    const std::string damaged[] = {"{\"first\":", "{\"second\":", "{\"third\":"};
+    for (const std::string& bytes : damaged) {
+        std::ofstream(settings, std::ios::binary) << bytes;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(store_setting(settings, "uiTheme", "dark").ok());
+        testing::internal::GetCapturedStderr();
+    }
+    std::set<std::string> kept_bytes;
+    for (const auto& [name, bytes] : kept_files()) kept_bytes.insert(bytes);
+    EXPECT_EQ(kept_bytes, (std::set<std::string>{damaged[0], damaged[1], damaged[2]}));
+}
+
+TEST(DamagedFileSuffix, IsTheUtcTimeToTheSecond) {
+    using namespace std::chrono;
+    struct Case {
+        sys_days day;
+        milliseconds time;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {2026y / December / 15, hours(23) + minutes(30), ".damaged-20261215T233000Z"},
+        {1999y / January / 2, hours(3) + minutes(4) + seconds(5) + milliseconds(999), ".damaged-19990102T030405Z"},
+        {2000y / February / 29, milliseconds(0), ".damaged-20000229T000000Z"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(damaged_file_suffix(c.day + c.time), c.suffix);
+    }
+}
+
+TEST_F(SettingsStore, RefusesValuesPastTheLimitsAndKeepsTheFile) {
+    const fs::path settings = file();
+    // The file's own object is one level: a value may nest one level less than the file.
+    const Json deepest = Json::parse(nested(max_settings_depth - 1));
+    ASSERT_TRUE(store_setting(settings, "ui.deep", deepest).ok());
+    EXPECT_EQ(load_settings(settings)["ui.deep"], deepest);
+    const std::string stored = test::read_file(settings);
+
+    struct Case {
+        const char* name;
+        Json value;
+        std::string_view error;
+    };
+    const Case cases[] = {
+        {"one level deeper", Json::parse(nested(max_settings_depth)), setting_too_deep},
+        {"a file past the size limit", std::string(max_settings_bytes, 'x'), settings_too_large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result<void> refused = store_setting(settings, "ui.other", c.value);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), c.error);
+        EXPECT_EQ(test::read_file(settings), stored);
+    }
+}
+
+TEST_F(SettingsStore, DeepValuesAreWrittenInSpaceLinearInTheirSize) {
+    // 100,000 numbers 62 levels down: indented all the way, each would take a line of 124 spaces.
+    Json value = Json::array();
+    for (int i = 0; i < 100'000; ++i) value.push_back(i % 10);
+    for (int level = 1; level < 62; ++level) value = Json::array({std::move(value)});
+    const fs::path settings = file();
+    ASSERT_TRUE(store_setting(settings, "ui.wide", value).ok());
+    EXPECT_LT(fs::file_size(settings), 2 * value.dump().size());
+    EXPECT_EQ(load_settings(settings)["ui.wide"], value);
+
+    // Up to the indented levels the layout is as for any other file; past them, one line.
+    const std::string written = written_form(Json{{"k", Json::parse(nested(8))}});
+    std::string expected = "{\n  \"k\": ";
+    for (std::size_t level = 2; level <= written_indented_levels; ++level) {
+        expected += "[\n" + std::string(2 * level, ' ');
+    }
+    expected += "[0]";  // the ninth level
+    for (std::size_t level = written_indented_levels; level >= 2; --level) {
+        expected += "\n" + std::string(2 * (level - 1), ' ') + "]";
+    }
+    expected += "\n}";
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(SettingsStore, OverlappingWritersInOneProcessLoseNoUpdate) {

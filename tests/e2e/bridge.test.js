@@ -49,6 +49,34 @@ describe('the bridge from the page', { timeout: 180_000 }, () => {
     }
   });
 
+  // The page's JSON.stringify gives up somewhere past 40,000 levels; 20,000 is deep enough to need the limit.
+  describe('refuses a call past the bridge limits, and the window lives on:', () => {
+    const cases = [
+      {
+        name: 'a setting nested 20,000 deep',
+        make: "let value = 0; for (let i = 0; i < 20000; i += 1) value = [value]; return ['set_setting', { key: 'ui.deep', value }];",
+        error: 'The request is nested too deeply.',
+      },
+      {
+        name: 'an event payload nested 20,000 deep',
+        make: "let payload = {}; for (let i = 0; i < 20000; i += 1) payload = { p: payload }; return ['plugin:event|emit', { event: 'test:deep', payload }];",
+        error: 'The request is nested too deeply.',
+      },
+      {
+        name: 'a 5 MB setting',
+        make: "return ['set_setting', { key: 'ui.large', value: 'x'.repeat(5 * 1024 * 1024) }];",
+        error: 'The request is too large.',
+      },
+    ];
+    for (const { name, make, error } of cases) {
+      test(name, async () => {
+        const outcome = await page(`UlvanorHost.invoke(...(() => { ${make} })())`);
+        assert.equal(outcome.rejected, error);
+        assert.equal((await page("UlvanorHost.invoke('installed_apps')")).length, 1);
+      });
+    }
+  });
+
   describe('window state', () => {
     test('is not maximised at first', async () => {
       assert.equal(await page('UlvanorHost.window.isMaximized()'), false);

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "bridge/call_text.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/pending_sign_in.hpp"
 #include "config/configuration.hpp"
@@ -19,6 +20,11 @@ int main(int argc, char** argv) {
     }
     hub::Json args = hub::Json::object();
     if (argc == 3) {
+        // Past the bridge's limits: refused as the bridge refuses the page's call.
+        if (hub::Result<void> within = hub::bridge::check_call_limits(argv[2]); !within) {
+            std::cerr << within.error() << "\n";
+            return 1;
+        }
         args = hub::Json::parse(argv[2], nullptr, false);
         if (args.is_discarded()) {
             std::cerr << "hub-invoke: the arguments are not JSON\n";

@@ -16,17 +16,24 @@ namespace hub::platform {
 // known folder on Windows. Fails with the reason when it cannot be determined.
 Result<std::filesystem::path> roaming_config_folder();
 
-// Writes `bytes` to `temporary` (created readable and writable by its owner only, cut to zero length),
-// flushes it to the disk, renames it over `target`, then flushes the folder so that the rename itself
-// survives a crash.
+// Writes `bytes` to `temporary`, flushes it to the disk, renames it over `target`, then flushes the folder
+// so that the rename itself survives a crash. The temporary is always a new file, readable and writable by
+// its owner only: whatever had its name before (a file left by an interrupted write, a link) is removed
+// first, and a link is never followed.
 Result<void> replace_file_durably(const std::filesystem::path& target, const std::filesystem::path& temporary,
                                   std::string_view bytes);
+
+enum class Renamed { Done, NothingThere, NameTaken };
+
+// Renames `from` to `to` unless something already has the name `to`, which is never replaced; a link at
+// `from` is renamed itself, not followed. NothingThere when `from` does not exist.
+Result<Renamed> rename_without_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // An exclusive lock shared by every process that opens the same lock file; released when destroyed.
 // Waits for a holder in another process to let go.
 class FileLock {
 public:
-    // Fails when the lock file cannot be opened or locked.
+    // Fails when the lock file cannot be opened or locked, or is a link: a link is never followed.
     static Result<FileLock> acquire(const std::filesystem::path& lock_file);
 
     FileLock(FileLock&& other) noexcept;

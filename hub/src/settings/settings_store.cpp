@@ -1,7 +1,11 @@
 #include "settings/settings_store.hpp"
 
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
 #include <mutex>
 
+#include "core/json_nesting.hpp"
 #include "platform/config_files.hpp"
 #include "platform/files.hpp"
 
@@ -21,6 +25,74 @@ fs::path sibling(const fs::path& file, std::string_view suffix) {
     return other;
 }
 
+// What the file's name holds.
+struct Stored {
+    Json settings = Json::object();
+    // Something there did not read as settings and must be kept before the file is replaced. Also set
+    // when the file could not even be examined (it may be missing): keeping it aside then finds nothing.
+    bool damaged = false;
+};
+
+Stored read_stored(const fs::path& file) {
+    const Result<std::uint64_t> size = platform::file_size(file);
+    if (!size) return {.damaged = true};
+    // An empty file holds nothing worth keeping.
+    if (*size == 0) return {};
+    if (*size > max_settings_bytes) return {.damaged = true};
+    const Result<platform::PaddedBytes> bytes = platform::read_whole_file(file, 0);
+    if (!bytes) return {.damaged = true};
+    const std::string_view text = bytes->view();
+    if (text.size() > max_settings_bytes || text_nested_deeper_than(text, max_settings_depth)) {
+        return {.damaged = true};
+    }
+    // The parser refuses invalid UTF-8 as it refuses any other damage.
+    Json settings = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (settings.is_discarded() || !settings.is_object()) return {.damaged = true};
+    return {.settings = std::move(settings)};
+}
+
+// Renames a damaged file out of the way under a name no other file has, so that its bytes survive.
+Result<void> keep_aside(const fs::path& file) {
+    const std::string suffix = damaged_file_suffix(std::chrono::system_clock::now());
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const fs::path aside = sibling(file, attempt == 1 ? suffix : suffix + "-" + std::to_string(attempt));
+        HUB_TRY_DECLARE(renamed, platform::rename_without_replacing(file, aside));
+        switch (renamed) {
+        case platform::Renamed::NothingThere: return {};
+        case platform::Renamed::NameTaken: continue;
+        case platform::Renamed::Done:
+            std::cerr << "The settings file could not be read; it is kept as "
+                      << platform::path_to_utf8_lossy(aside) << " and a new one is written.\n";
+            return {};
+        }
+    }
+    return fail("The damaged settings file could not be kept: every name for it is taken.");
+}
+
+// Writes `value` at indentation `level` (the file's object is level 1).
+void write_value(const nlohmann::json& value, std::size_t level, std::string& out) {
+    if (!value.is_structured() || value.empty() || level > written_indented_levels) {
+        out += value.dump();
+        return;
+    }
+    const bool object = value.is_object();
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto member = value.begin(); member != value.end(); ++member) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out.append(2 * level, ' ');
+        if (object) {
+            out += nlohmann::json(member.key()).dump();
+            out += ": ";
+        }
+        write_value(*member, level + 1, out);
+    }
+    out += '\n';
+    out.append(2 * (level - 1), ' ');
+    out += object ? '}' : ']';
+}
+
 }  // namespace
 
 Result<fs::path> settings_file_path(const config::Configuration& configuration) {
@@ -33,14 +105,7 @@ Result<fs::path> settings_file_path(const config::Configuration& configuration) 
     return folder / "settings.json";
 }
 
-Json load_settings(const fs::path& file) {
-    const auto bytes = platform::read_whole_file(file, 0);
-    if (!bytes) return Json::object();
-    // The parser refuses invalid UTF-8 as it refuses any other damage.
-    Json settings = Json::parse(bytes->view(), nullptr, /*allow_exceptions=*/false);
-    if (settings.is_discarded() || !settings.is_object()) return Json::object();
-    return settings;
-}
+Json load_settings(const fs::path& file) { return read_stored(file).settings; }
 
 Json read_setting(const config::Configuration& configuration, std::string_view key) {
     Result<fs::path> file = settings_file_path(configuration);
@@ -50,22 +115,43 @@ Json read_setting(const config::Configuration& configuration, std::string_view k
     return found == settings.end() ? Json(nullptr) : *found;
 }
 
+std::string damaged_file_suffix(std::chrono::system_clock::time_point when) {
+    using namespace std::chrono;
+    const sys_days day = floor<days>(when);
+    const year_month_day date{day};
+    const hh_mm_ss time{floor<seconds>(when - day)};
+    char text[40];
+    std::snprintf(text, sizeof text, ".damaged-%04d%02u%02uT%02d%02d%02dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text;
+}
+
 std::string written_form(const Json& settings) {
     // nlohmann::json keeps object members in a std::map: byte order of the keys, at every level.
-    return nlohmann::json(settings).dump(2);
+    std::string out;
+    write_value(nlohmann::json(settings), 1, out);
+    return out;
 }
 
 Result<void> store_setting(const fs::path& file, std::string_view key, const Json& value) {
+    // The file's object holds the value: one level more.
+    if (value_nested_deeper_than(value, max_settings_depth - 1)) return fail(std::string(setting_too_deep));
+
     std::lock_guard in_process(store_mutex);
     HUB_TRY_DECLARE(between_processes, platform::FileLock::acquire(sibling(file, ".lock")));
 
-    Json settings = load_settings(file);
+    Stored stored = read_stored(file);
     if (value.is_null()) {
-        settings.erase(std::string(key));
+        stored.settings.erase(std::string(key));
     } else {
-        settings[std::string(key)] = value;
+        stored.settings[std::string(key)] = value;
     }
-    return platform::replace_file_durably(file, sibling(file, ".part"), written_form(settings));
+    const std::string written = written_form(stored.settings);
+    if (written.size() > max_settings_bytes) return fail(std::string(settings_too_large));
+    if (stored.damaged) HUB_TRY(keep_aside(file));
+    return platform::replace_file_durably(file, sibling(file, ".part"), written);
 }
 
 }  // namespace hub::settings

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/config_files.hpp"
 #include "platform/os_error.hpp"
@@ -47,7 +48,7 @@ Result<void> sync_folder(const fs::path& folder) {
 
 // Writes the bytes to the open file and flushes them to the disk.
 Result<void> write_durably(int fd, std::string_view bytes) {
-    // A part file left behind by another user's umask or an older build keeps its mode: make sure.
+    // The umask may have taken bits off the mode asked for at creation.
     if (::fchmod(fd, 0600) != 0) return last_os_failure();
     HUB_TRY(write_all(fd, bytes));
     if (::fsync(fd) != 0) return last_os_failure();
@@ -57,7 +58,11 @@ Result<void> write_durably(int fd, std::string_view bytes) {
 }  // namespace
 
 Result<void> replace_file_durably(const fs::path& target, const fs::path& temporary, std::string_view bytes) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Whatever has the temporary's name (what an interrupted write left, a link someone planted) loses the
+    // name, which touches nothing it points to; the file is then made new, so it can only be ours, and a
+    // name planted again in between makes the creation fail instead of being followed.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return last_os_failure();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return last_os_failure();
     Result<void> written = write_durably(fd, bytes);
     if (::close(fd) != 0 && written) written = last_os_failure();
@@ -66,8 +71,27 @@ Result<void> replace_file_durably(const fs::path& target, const fs::path& tempor
     return sync_folder(target.has_parent_path() ? target.parent_path() : fs::path("."));
 }
 
+Result<Renamed> rename_without_replacing(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Renamed::Done;
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+        // A file system that cannot rename without replacing: a second name, which is never replaced
+        // either, then the first one goes.
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) != 0) return last_os_failure();
+            return Renamed::Done;
+        }
+        error = errno;
+    }
+    if (error == EEXIST) return Renamed::NameTaken;
+    if (error == ENOENT) return Renamed::NothingThere;
+    return os_failure(error);
+}
+
 Result<FileLock> FileLock::acquire(const fs::path& lock_file) {
-    const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link is refused (ELOOP), not followed. It is not removed either: the file may be another
+    // writer's lock, and a lock file that loses its name while held lets a second writer in.
+    const int fd = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return last_os_failure();
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "bridge/call_text.hpp"
 #include "shell/gtk/callback_guard.hpp"
 #include "shell/gtk/injected_script.hpp"
 
@@ -65,18 +66,6 @@ bool starts_with_key(std::string_view text, std::string_view key) {
     return difference == 0;
 }
 
-Result<bridge::Call> parse_call(std::string_view text) {
-    Json parsed = Json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return fail("the bridge message is not a JSON object");
-    if (!parsed.contains("command") || !parsed["command"].is_string()) {
-        return fail("the bridge message names no command");
-    }
-    bridge::Call call;
-    call.command = parsed["command"].get<std::string>();
-    if (parsed.contains("args")) call.args = std::move(parsed["args"]);
-    return call;
-}
-
 }  // namespace
 
 BridgeTransport::BridgeTransport(WebKitUserContentManager* content, bridge::CallingWindow& window,
@@ -110,7 +99,7 @@ void BridgeTransport::receive(JSCValue* message, WebKitScriptMessageReply* reply
         answer->send(fail("the bridge answers the embedded page only"));
         return;
     }
-    Result<bridge::Call> call = parse_call(std::string_view(text.value()).substr(top_frame_key_.size()));
+    Result<bridge::Call> call = bridge::parse_call(std::string_view(text.value()).substr(top_frame_key_.size()));
     if (!call) {
         answer->send(fail(call.error()));
         return;
