@@ -195,4 +195,47 @@ describe('reopening and forgetting', () => {
     }
     assert.equal(suite.invoke('launch_recent', JSON.stringify({ id: listed.id.toUpperCase() })).err, gone);
   });
+  test('forget_recent hides a document logged through a link, or with an opening still to come', () => {
+    const suite = makeSuite('forget-other-forms');
+    const real = suite.document('real.uvir');
+    const link = join(suite.root, 'docs', 'link.uvir');
+    symlinkSync(real, link);
+    const soon = suite.document('soon.uvtb');
+    suite.log('ivra', line({ app: 'ivra', path: link, title: 'Through a link', opened: '2020-01-01T00:00:00Z' }));
+    suite.log('tabix', line({ app: 'tabix', path: soon, title: 'Soon', opened: '2999-01-01T00:00:00.5+01:00' }));
+    const hubLog = join(suite.root, 'Ulvanor', 'recent', 'hub.jsonl');
+    for (const listed of suite.recent()) {
+      assert.deepEqual(suite.invoke('forget_recent', JSON.stringify({ id: listed.id })), { status: 0, out: 'null', err: '' });
+    }
+    const lines = readFileSync(hubLog, 'utf8').trim().split('\n').map((text) => JSON.parse(text));
+    assert.deepEqual(lines.map((forgotten) => forgotten.path), [soon, real, link]);
+    assert.equal(lines[0].forget, '2998-12-31T23:00:00.5Z');
+    assert.equal(lines[1].forget, lines[2].forget);
+    assert.deepEqual(suite.recent(), []);
+  });
+
+  test('a path that is not absolute or holds a NUL is neither listed nor started', () => {
+    const suite = makeSuite('not-a-document-path');
+    const docs = join(suite.root, 'docs');
+    suite.document('id_rsa');
+    suite.document('notes.uvir');
+    suite.document('-rf.uvir');
+    const listed = suite.document('listed.uvir');
+    const crafted = [join(docs, 'id_rsa') + '\u0000.uvir', 'notes.uvir', '-rf.uvir'];
+    suite.log(
+      'ivra',
+      crafted.map((path) => line({ app: 'ivra', path, title: 'Crafted', opened: '2026-03-01T10:00:00Z' })).join('') +
+        line({ app: 'ivra', path: listed, title: 'Listed', opened: '2026-02-01T10:00:00Z' }),
+    );
+    const inDocs = (...args) => {
+      const result = spawnSync(hubInvoke, args, {
+        cwd: docs,
+        encoding: 'utf8',
+        env: { PATH: '/usr/bin:/bin', HOME: suite.root, LOCALAPPDATA: suite.root, ULVANOR_SIMULATOR_RECORD: suite.record },
+      });
+      return { status: result.status, out: result.stdout.trim(), err: result.stderr.trim() };
+    };
+    const shown = JSON.parse(inDocs('recent_documents').out);
+    assert.deepEqual(shown.map((document) => document.title), ['Listed']);
+  });
 });

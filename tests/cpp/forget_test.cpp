@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "recent/recent_list.hpp"
@@ -49,30 +50,68 @@ TEST_F(Forget, HidesTheDocumentAndItsIdNoLongerResolves) {
     }
 }
 
-TEST_F(Forget, WritesOneLineWithTheCanonicalPathAndTheCurrentSecond) {
+TEST_F(Forget, HidesTheDocumentUnderTheFormTheLogNamesItByAndAtAnyOpeningTime) {
     install("ivra");
-    const std::string real = document("real/offer.uvir");
-    fs::create_directory_symlink(root.path() / "docs" / "real", root.path() / "docs" / "link");
-    const std::string via_link = text(root.path() / "docs" / "link" / "offer.uvir");
-    log("ivra.jsonl", {entry("ivra", via_link, "Via a link", "2020-01-01T00:00:00Z"),
-                       entry("ivra", real, "Real", "2020-01-01T00:00:00Z")});
+    install("rufto");
+    install("qd");
+    const fs::path docs = fs::canonical(root.path()) / "docs";
+    document("real/offer.uvir");
+    fs::create_directory_symlink(docs / "real", docs / "link");
+    const std::string plan = folder_document("Plan.uvrf");
+    const std::string soon = text(fs::canonical(document("soon.md")));
+    struct Case {
+        const char* name;
+        std::string app;
+        std::string logged;  // the path as the log holds it
+        std::string opened;
+        std::vector<std::string> lines;  // written; "<now>" stands for the current second
+    };
+    const Case cases[] = {
+        {"through a link",
+         "ivra",
+         text(docs / "link" / "offer.uvir"),
+         "2020-01-01T00:00:00Z",
+         {forget(text(docs / "real" / "offer.uvir"), "<now>"), forget(text(docs / "link" / "offer.uvir"), "<now>")}},
+        {"with a trailing separator",
+         "rufto",
+         text(docs / "Plan.uvrf") + "/",
+         "2020-01-01T00:00:00Z",
+         {forget(text(docs / "Plan.uvrf"), "<now>"), forget(text(docs / "Plan.uvrf") + "/", "<now>")}},
+        // Already final: one line, at the opening instant, which is still to come.
+        {"opened in the future", "qd", soon, "2999-01-01T12:00:00.25+01:00", {forget(soon, "2999-01-01T11:00:00.25Z")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log(c.app + ".jsonl", {entry(c.app, c.logged, c.name, c.opened)});
+        ASSERT_EQ(listed_paths().front(), c.logged);
+        const std::size_t written_before = hub_log_contents().size();
 
-    const auto before = floor<seconds>(system_clock::now());
-    ASSERT_TRUE(forget_recent(document_id("ivra", via_link)));
-    const auto after = floor<seconds>(system_clock::now());
+        const auto before = floor<seconds>(system_clock::now());
+        const Result<Json> forgotten = forget_recent(document_id(c.app, c.logged));
+        const auto after = floor<seconds>(system_clock::now());
+        ASSERT_TRUE(forgotten) << forgotten.error();
 
-    std::smatch line;
-    const std::string contents = hub_log_contents();
-    ASSERT_TRUE(std::regex_match(contents, line, std::regex(R"re(\{"path":"(.*)","forget":"(.*)"\}\n)re")));
-    EXPECT_EQ(line[1], text(fs::canonical(real)));
-    const auto forget = parse_log_time(line[2].str());
-    ASSERT_TRUE(forget.has_value());
-    EXPECT_EQ(forget->nanoseconds, 0u);
-    EXPECT_GE(forget->seconds, before.time_since_epoch().count());
-    EXPECT_LE(forget->seconds, after.time_since_epoch().count());
-
-    // The line names the final path: the entry logged under the link's form is still listed.
-    EXPECT_EQ(listed_paths(), std::vector<std::string>{via_link});
+        const std::string written = hub_log_contents().substr(written_before);
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        std::smatch now;
+        const bool at_now = expected.find("<now>") != std::string::npos;
+        if (at_now && std::regex_search(written, now, std::regex(R"re("forget":"([^"]*)")re"))) {
+            const auto instant = parse_log_time(now[1].str());
+            ASSERT_TRUE(instant.has_value());
+            EXPECT_GE(instant->seconds, before.time_since_epoch().count());
+            EXPECT_LE(instant->seconds, after.time_since_epoch().count());
+            EXPECT_EQ(instant->nanoseconds, 0u);
+            expected = std::regex_replace(expected, std::regex("<now>"), now[1].str());
+        }
+        EXPECT_EQ(written, expected);
+        const std::vector<std::string> listed = listed_paths();
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), c.logged), 0);
+    }
+    EXPECT_EQ(listed_paths(), std::vector<std::string>{});
+    // The final form's line hides the document under that name too.
+    log("ivra.jsonl", {entry("ivra", text(docs / "real" / "offer.uvir"), "Real", "2020-01-01T00:00:00Z")});
+    EXPECT_EQ(listed_paths(), std::vector<std::string>{});
 }
 
 TEST_F(Forget, CreatesTheRecentFolderAndItsLog) {

@@ -239,6 +239,24 @@ TEST_F(Launch, FailsWithTheMessageForEachReason) {
     EXPECT_FALSE(fs::exists(runs()));
 }
 
+TEST_F(Launch, NeverStartsAnApplicationWithAPathThatIsNotAbsoluteOrHoldsANul) {
+    install_simulator("Programs/UlvanorQD", "ulvanorqd");
+    const fs::path docs = fs::canonical(root.path()) / "docs";
+    // Each names a real file when read from the working folder, or when read up to its NUL.
+    root.write_file(docs / "id_rsa", "key");
+    root.write_file(docs / "notes.md", "notes");
+    root.write_file(docs / "-rf.md", "an option");
+    const fs::path previous = fs::current_path();
+    fs::current_path(docs);
+    for (const std::string& document :
+         {(docs / "id_rsa").string() + std::string("\0.md", 4), std::string("notes.md"), std::string("-rf.md")}) {
+        const Result<void> result = start_app(app("qd"), document);
+        EXPECT_EQ(result.ok() ? "started" : result.error(), "Could not open UlvanorQD: not a document path");
+    }
+    fs::current_path(previous);
+    EXPECT_FALSE(fs::exists(runs()));
+}
+
 TEST(LocalUser, AnswersUserThenUsernameElseThere) {
     struct Case {
         const char* name;

@@ -146,5 +146,31 @@ TEST(FormatLogTime, AClockOutsideFourDigitYearsGivesATextThatDoesNotReadBack) {
     }
 }
 
+TEST(FormatLogInstant, WritesEveryReadableInstantSoThatItReadsBackExactly) {
+    struct Case {
+        std::string_view read;     // a time as a log may hold it
+        std::string_view written;  // the same instant as written back
+    };
+    const Case cases[] = {
+        {"2025-03-09T14:05:07Z", "2025-03-09T14:05:07Z"},
+        {"2025-03-09T16:05:07.5+02:00", "2025-03-09T14:05:07.5Z"},
+        // Nine digits of fraction are kept; later ones were never read.
+        {"2025-03-09t14:05:07.1234567899z", "2025-03-09T14:05:07.123456789Z"},
+        {"2016-12-31T23:59:60.25Z", "2016-12-31T23:59:60.25Z"},
+        {"1969-12-31 23:59:59.999Z", "1969-12-31T23:59:59.999Z"},
+        // UTC would be in year 10000 or -1: the widest offset keeps the date inside four digits.
+        {"9999-12-31T23:59:59.9-23:59", "9999-12-31T23:59:59.9-23:59"},
+        {"9999-12-31T23:30:00-01:00", "9999-12-31T00:31:00-23:59"},
+        {"0000-01-01T00:00:00+01:00", "0000-01-01T22:59:00+23:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        const auto instant = parse_log_time(c.read);
+        ASSERT_TRUE(instant.has_value());
+        EXPECT_EQ(format_log_instant(*instant), c.written);
+        EXPECT_EQ(parse_log_time(format_log_instant(*instant)), instant);
+    }
+}
+
 }  // namespace
 }  // namespace hub::recent

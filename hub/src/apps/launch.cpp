@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apps/discovery.hpp"
+#include "apps/document_path.hpp"
 #include "platform/platform.hpp"
 #include "platform/process.hpp"
 
@@ -94,6 +95,8 @@ Result<void> start_app(const CatalogueEntry& entry, std::optional<std::string_vi
     const std::string name(entry.name);
     const std::optional<std::filesystem::path> executable = find_executable(entry);
     if (!executable) return fail(name + " is not installed");
+    // The recent list hands on only such paths; anything else would be read as another file or an option.
+    if (document && !is_document_path(*document)) return fail("Could not open " + name + ": not a document path");
 
     std::vector<std::string> arguments;
     if (document) arguments.emplace_back(*document);

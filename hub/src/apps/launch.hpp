@@ -17,7 +17,9 @@ Result<void> launch_app(std::string_view slug);
 
 // Starts the application's executable, found afresh, with the document path (unchanged) as its single
 // argument when one is given. The Hub neither waits for the process nor keeps a handle to it.
-// Fails with "<name> is not installed" or "Could not open <name>: <system text> (os error N)".
+// A document must be an absolute path without NUL characters (is_document_path).
+// Fails with "<name> is not installed", "Could not open <name>: not a document path" or
+// "Could not open <name>: <system text> (os error N)".
 Result<void> start_app(const CatalogueEntry& entry, std::optional<std::string_view> document);
 
 // The name the page greets: USER, else USERNAME; "there" when neither gives one.

@@ -1,5 +1,8 @@
 #include "recent/forget.hpp"
 
+#include <filesystem>
+#include <string>
+
 #include "platform/files.hpp"
 #include "recent/log_format.hpp"
 #include "recent/recent_list.hpp"
@@ -16,22 +19,53 @@ std::string canonical_text(std::string_view path) {
     return platform::path_to_utf8_lossy(*resolved);
 }
 
+Instant instant_of(ClockTime moment) {
+    const auto second = std::chrono::floor<std::chrono::seconds>(moment);
+    const auto milliseconds = (moment - second).count();
+    return Instant{second.time_since_epoch().count(), static_cast<std::uint32_t>(milliseconds) * 1'000'000u};
+}
+
+// One compact JSON line as append_log_line writes it: members in table order, then LF.
+std::string forget_line(std::string_view path, std::string_view forget) {
+    Json line = Json::object();
+    line["path"] = path;
+    line["forget"] = forget;
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// All the lines in one append, so that they are never separated nor mixed with another writer's lines.
+Result<void> append_lines(const std::filesystem::path& file, const std::string& lines) {
+    if (!file.has_relative_path()) return fail("the recent-file path has no parent");
+    HUB_TRY(platform::create_folders(file.parent_path()));
+    return platform::append_to_file(file, lines);
+}
+
 }  // namespace
 
-Result<void> append_forget(std::string_view path, ClockTime now) {
+Result<void> append_forget(std::string_view path, ClockTime now, std::optional<Instant> opened) {
     const auto folder = recent_folder();
     if (!folder) return fail("Ulvanor has no state directory for recent files");
-    const std::string forget_time = format_log_time(now);
+    std::string forget_time = format_log_time(now);
     // Checked before any file is touched, so a refused time leaves no trace.
     if (!parse_log_time(forget_time)) return fail("Ulvanor refused an invalid forget time");
+    // A forget hides the openings up to its instant: one logged with a time still to come needs that time.
+    if (opened && *opened > instant_of(now)) forget_time = format_log_instant(*opened);
+
+    // The line for the final form hides the document under whatever name an application logs it next; the
+    // line for the text as listed hides the entry the person saw when the log names it another way (through a
+    // link, with a trailing separator).
     const std::string canonical = canonical_text(path);
-    return append_log_line(*folder / forget_log_name, ForgetEntry{.path = canonical, .forget = forget_time});
+    std::string lines = forget_line(canonical, forget_time);
+    if (canonical != path) lines += forget_line(path, forget_time);
+    return append_lines(*folder / forget_log_name, lines);
 }
 
 Result<Json> forget_recent(std::string_view id) {
     const auto item = find_recent(id);
     if (!item) return fail("That recent document is no longer available");
-    if (auto appended = append_forget(item->path); !appended) return fail(appended.error());
+    if (auto appended = append_forget(item->path, clock_now(), item->opened); !appended) {
+        return fail(appended.error());
+    }
     return Json(nullptr);
 }
 

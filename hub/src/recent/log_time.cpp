@@ -137,6 +137,41 @@ std::string format_log_time(ClockTime moment) {
     return text;
 }
 
+std::string format_log_instant(Instant instant) {
+    // A leap second reads as second 59 with the nanoseconds running on past a whole second.
+    const bool leap_second = instant.nanoseconds >= nanoseconds_per_second;
+    const std::uint32_t fraction = instant.nanoseconds - (leap_second ? nanoseconds_per_second : 0);
+    constexpr std::int64_t widest_offset = 23 * 3600 + 59 * 60;
+    const auto year_of = [](std::int64_t seconds) {
+        return static_cast<int>(year_month_day(floor<days>(sys_seconds(std::chrono::seconds(seconds)))).year());
+    };
+    std::int64_t offset = 0;
+    if (year_of(instant.seconds) > 9999) offset = -widest_offset;
+    if (year_of(instant.seconds) < 0) offset = widest_offset;
+
+    const sys_seconds local{std::chrono::seconds(instant.seconds + offset)};
+    const sys_days day = floor<days>(local);
+    const year_month_day date(day);
+    const auto of_day = (local - day).count();
+    char text[80];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                                     static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
+                                     static_cast<int>(of_day % 60 + (leap_second ? 1 : 0)));
+    std::string written(text, static_cast<std::size_t>(length));
+    if (fraction != 0) {
+        std::snprintf(text, sizeof text, ".%09u", static_cast<unsigned>(fraction));
+        std::string digits(text);
+        while (digits.back() == '0') digits.pop_back();
+        written += digits;
+    }
+    if (offset == 0) return written + "Z";
+    const std::int64_t size = offset < 0 ? -offset : offset;
+    std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', static_cast<int>(size / 3600),
+                  static_cast<int>(size / 60 % 60));
+    return written + text;
+}
+
 ClockTime clock_now() { return floor<milliseconds>(system_clock::now()); }
 
 }  // namespace hub::recent

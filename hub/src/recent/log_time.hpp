@@ -36,6 +36,12 @@ using ClockTime = std::chrono::sys_time<std::chrono::milliseconds>;
 // ("2025-03-09T14:05:07Z"). A year outside 0000-9999 gives a text that parse_log_time refuses.
 std::string format_log_time(ClockTime moment);
 
+// An instant written so that parse_log_time gives it back exactly: UTC with "Z", the fraction to the
+// nanosecond (none when it is zero), second 60 for a leap second. An instant whose UTC year falls outside
+// 0000-9999 (a time near either end, written with an offset) is written with the offset -23:59 or +23:59
+// that brings its date back inside.
+std::string format_log_instant(Instant instant);
+
 ClockTime clock_now();
 
 }  // namespace hub::recent

@@ -8,6 +8,7 @@
 
 #include "apps/catalogue.hpp"
 #include "apps/discovery.hpp"
+#include "apps/document_path.hpp"
 #include "platform/files.hpp"
 #include "recent/history_reader.hpp"
 #include "recent/log_format.hpp"
@@ -105,7 +106,8 @@ RecentItem item_of(const ListedCandidate& listed) {
     return RecentItem{.app = std::string(apps::recent_log_order[listed.candidate->log]->slug),
                       .title = std::string(listed.candidate->title),
                       .path = std::string(listed.path),
-                      .opened_ms = listed.opening.opened.milliseconds_since_epoch()};
+                      .opened_ms = listed.opening.opened.milliseconds_since_epoch(),
+                      .opened = listed.opening.opened};
 }
 
 // The documents that still exist, whose application is installed and whose name still has a type that
@@ -113,9 +115,12 @@ RecentItem item_of(const ListedCandidate& listed) {
 std::vector<RecentItem> qualified_items(std::vector<ListedCandidate> visible) {
     // The checks go in order: a document of an application that is not installed is left out before its path
     // is looked at. (Every log belongs to a catalogue application, and a line's opening time was checked when
-    // it was read.)
+    // it was read.) A path that is not absolute, or holds a NUL, is never looked at: the system would read it
+    // as another file than its text names.
     InstalledApps installed;
-    std::erase_if(visible, [&](const ListedCandidate& listed) { return !installed.installed(listed.candidate->log); });
+    std::erase_if(visible, [&](const ListedCandidate& listed) {
+        return !apps::is_document_path(listed.path) || !installed.installed(listed.candidate->log);
+    });
     std::vector<std::string_view> paths;
     paths.reserve(visible.size());
     for (const ListedCandidate& listed : visible) paths.push_back(listed.path);

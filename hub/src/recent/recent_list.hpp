@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/json.hpp"
+#include "recent/log_time.hpp"
 
 namespace hub::recent {
 
@@ -21,6 +22,7 @@ struct RecentItem {
     std::string title;  // as the application logged it, possibly blank
     std::string path;   // exactly as the log holds it
     std::uint64_t opened_ms = 0;
+    Instant opened;  // exactly as read, fraction and all
 };
 
 // Builds the list from the logs on every call; nothing is cached. Never fails: whatever cannot be read

@@ -1,6 +1,7 @@
 #include "recent/reopen.hpp"
 
 #include "apps/catalogue.hpp"
+#include "apps/document_path.hpp"
 #include "apps/launch.hpp"
 #include "platform/files.hpp"
 #include "recent/recent_list.hpp"
@@ -11,7 +12,7 @@ Result<Json> launch_recent(std::string_view id) {
     const auto item = find_recent(id);
     if (!item) return fail("That recent document is no longer available");
     // The list was just checked; these catch a document or application that changed during this call.
-    if (!platform::file_kind(platform::path_from_utf8(item->path))) {
+    if (!apps::is_document_path(item->path) || !platform::file_kind(platform::path_from_utf8(item->path))) {
         return fail("That document has moved or been deleted");
     }
     const apps::CatalogueEntry* app = apps::find_app(item->app);
