@@ -10,6 +10,8 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev
   nlohmann-json3-dev libsimdjson-dev libbrotli-dev libssl-dev libidn2-dev libunistring-dev libcurl4-openssl-dev
   googletest libgtest-dev libbenchmark-dev
+  # the C++ sources' formatting, checked by the tests (tools/check-format.sh)
+  clang-format
   # window tests
   xvfb xauth webkit2gtk-driver xdotool imagemagick x11-utils
   # a window manager for the window tests: closing as a user does, maximising

@@ -14,23 +14,41 @@ mkdir -p "$logs"
 
 passed=0
 failed=0
+skipped=0
+todo=0
+skipped_names=()
+todo_names=()
 failed_suites=()
 
-# Adds a suite's counts from its log: ctest's summary line or node's "# pass / # fail" lines.
+# Adds a suite's counts from its log: ctest's summary line (its skipped tests listed as "(Skipped)"), or
+# node's "# pass / # fail / # skipped / # todo" lines (each skipped or todo test marked "# SKIP" or "# TODO").
 count() {
-    local log=$1 p f
+    local log=$1 p f s t name
     if grep -q 'tests passed, .* tests failed out of' "$log"; then
         local line total
         line=$(grep 'tests failed out of' "$log" | tail -n 1)
         f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
         total=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$line")
-        p=$((total - f))
+        s=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true)
+        t=0
+        p=$((total - f - s))
+        while IFS= read -r name; do skipped_names+=("$name"); done < <(
+            grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/')
     else
         p=$(grep -E '^# pass [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
-        f=$(grep -E '^# fail [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
+        # A cancelled test (one that ran out of time) failed too.
+        f=$(grep -E '^# (fail|cancelled) [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
+        s=$(grep -E '^# skipped [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
+        t=$(grep -E '^# todo [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
+        while IFS= read -r name; do skipped_names+=("$name"); done < <(
+            grep -E '^[[:space:]]*(not )?ok [0-9]+ - .* # SKIP' "$log" | sed -E 's/^[[:space:]]*(not )?ok [0-9]+ - (.*) # SKIP.*/\2/')
+        while IFS= read -r name; do todo_names+=("$name"); done < <(
+            grep -E '^[[:space:]]*(not )?ok [0-9]+ - .* # TODO' "$log" | sed -E 's/^[[:space:]]*(not )?ok [0-9]+ - (.*) # TODO.*/\2/')
     fi
     passed=$((passed + p))
     failed=$((failed + f))
+    skipped=$((skipped + s))
+    todo=$((todo + t))
 }
 
 suite() {
@@ -55,6 +73,8 @@ configure_and_build() {
     cmake -S . -B "$folder" -DHUB_WERROR=ON "${options[@]}" >/dev/null && cmake --build "$folder" -j2 "${targets[@]}"
 }
 
+suite format bash tools/check-format.sh
+
 # The benchmark is built too (not run), so that a change cannot break it unnoticed.
 suite build configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WITH_BENCH=ON
 suite unit ctest --test-dir build --output-on-failure -L unit
@@ -75,5 +95,12 @@ if [ "${#failed_suites[@]}" -gt 0 ]; then
     echo "failed suites: ${failed_suites[*]}"
     [ "$failed" -gt 0 ] || failed=${#failed_suites[@]}
 fi
-echo "$passed passed, $failed failed"
+[ "${#skipped_names[@]}" -eq 0 ] || printf 'skipped: %s\n' "${skipped_names[@]}"
+[ "${#todo_names[@]}" -eq 0 ] || printf 'todo: %s\n' "${todo_names[@]}"
+summary="$((passed + failed + skipped + todo)) tests: $passed passed, $failed failed, $skipped skipped, $todo todo"
+names=()
+[ "${#skipped_names[@]}" -eq 0 ] || names+=("skipped: $(IFS=';'; echo "${skipped_names[*]}" | sed 's/;/, /g')")
+[ "${#todo_names[@]}" -eq 0 ] || names+=("todo: $(IFS=';'; echo "${todo_names[*]}" | sed 's/;/, /g')")
+[ "${#names[@]}" -eq 0 ] || summary+=" ($(IFS=';'; echo "${names[*]}" | sed 's/;/; /g'))"
+echo "$summary"
 [ "${#failed_suites[@]}" -eq 0 ]

@@ -11,8 +11,8 @@ namespace hub::config {
 namespace {
 
 constexpr std::array<std::string_view, 7> icons{
-    "icons/icon-32x32.png", "icons/icon-64x64.png", "icons/icon-128x128.png", "icons/icon-256x256.png",
-    "icons/icon-512x512.png", "icons/icon.ico", "icons/icon.icns",
+    "icons/icon-32x32.png",   "icons/icon-64x64.png", "icons/icon-128x128.png", "icons/icon-256x256.png",
+    "icons/icon-512x512.png", "icons/icon.ico",       "icons/icon.icns",
 };
 
 // The page has no frames, plug-in objects, base element or forms that go anywhere: the last four directives

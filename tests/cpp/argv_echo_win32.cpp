@@ -56,9 +56,8 @@ int wmain(int argc, wchar_t** argv) {
     if (record == nullptr) return 2;
     nlohmann::ordered_json arguments = nlohmann::ordered_json::array();
     for (int i = 1; i < argc; ++i) arguments.push_back(utf8(argv[i]));
-    const nlohmann::ordered_json run{{"argv", arguments},
-                                     {"cwd", utf8(std::filesystem::current_path().native())},
-                                     {"handles", listed_handles()}};
+    const nlohmann::ordered_json run{
+        {"argv", arguments}, {"cwd", utf8(std::filesystem::current_path().native())}, {"handles", listed_handles()}};
     // Written under another name and then renamed, so a reader never sees half of it.
     const std::filesystem::path partial = std::filesystem::path(record).concat(L".partial");
     {

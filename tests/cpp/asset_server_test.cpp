@@ -74,8 +74,7 @@ TEST(Serve, GivesHtmlThePolicyWithEveryScriptHashAndTheNonces) {
         scripts += entry.is_regular_file() && entry.path().extension() == ".js";
     }
     const std::string nonces[] = {"'nonce-abc'"};
-    const Result<Response> page =
-        serve(embedded_assets(), "/", {.base_policy = policy.base_policy, .nonces = nonces});
+    const Result<Response> page = serve(embedded_assets(), "/", {.base_policy = policy.base_policy, .nonces = nonces});
     ASSERT_TRUE(page.ok());
     const std::string& csp = page.value().content_security_policy;
     EXPECT_EQ(count(csp, "'sha256-"), scripts);
@@ -126,12 +125,8 @@ TEST(PercentDecode, DecodesEscapesAndReplacesInvalidUtf8) {
         const char* decoded;
     };
     const Case cases[] = {
-        {"plain", "plain"},
-        {"a%20b", "a b"},
-        {"%e2%82%ac", "\xE2\x82\xAC"},
-        {"%FF", "\xEF\xBF\xBD"},
-        {"%C3", "\xEF\xBF\xBD"},
-        {"%zz%4", "%zz%4"},
+        {"plain", "plain"},      {"a%20b", "a b"},        {"%e2%82%ac", "\xE2\x82\xAC"},
+        {"%FF", "\xEF\xBF\xBD"}, {"%C3", "\xEF\xBF\xBD"}, {"%zz%4", "%zz%4"},
         {"100%", "100%"},
     };
     for (const Case& c : cases) {
@@ -147,9 +142,12 @@ TEST(ContentType, ComesFromTheExtensionThenTheBytes) {
         const char* type;
     };
     const Case cases[] = {
-        {"/index.html", "", "text/html"},       {"/style.css", "", "text/css"},
-        {"/app.js", "", "text/javascript"},     {"/logo.svg", "<svg", "image/svg+xml"},
-        {"/assets/ivra.png", "", "image/png"},  {"/blob", "\x89PNG\r\n\x1A\n...", "image/png"},
+        {"/index.html", "", "text/html"},
+        {"/style.css", "", "text/css"},
+        {"/app.js", "", "text/javascript"},
+        {"/logo.svg", "<svg", "image/svg+xml"},
+        {"/assets/ivra.png", "", "image/png"},
+        {"/blob", "\x89PNG\r\n\x1A\n...", "image/png"},
         {"/readme", "hello", "application/octet-stream"},
     };
     for (const Case& c : cases) {

@@ -48,7 +48,8 @@ TEST(Configuration, PolicyAllowsOnlyTheOwnOriginTheBridgeAndTheSite) {
     EXPECT_EQ(built.security.content_security_policy,
               "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
               "connect-src 'self' ulvanor-ipc: ulvanor-ipc://localhost " +
-                  std::string(built.site) + "; frame-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'");
+                  std::string(built.site) +
+                  "; frame-src 'none'; object-src 'none'; base-uri 'none'; form-action 'none'");
     EXPECT_EQ(built.identity.identifier, identifier_for_site(built.site));
 }
 

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 // A PATH value in this system's own form.
 fs::path search_path(std::initializer_list<fs::path> folders) {
-    const auto separator = fs::path::preferred_separator == '\\' ? fs::path::value_type(';') : fs::path::value_type(':');
+    const auto separator =
+        fs::path::preferred_separator == '\\' ? fs::path::value_type(';') : fs::path::value_type(':');
     fs::path::string_type list;
     for (const fs::path& folder : folders) {
         if (!list.empty()) list.push_back(separator);

@@ -80,14 +80,10 @@ protected:
                        ++runs;
                        return Json(std::string(context.window->label()));
                    }});
-        table.add({.name = "fails",
-                   .params = {},
-                   .run = [](const CallContext&, const Arguments&) -> Result<Json> {
+        table.add({.name = "fails", .params = {}, .run = [](const CallContext&, const Arguments&) -> Result<Json> {
                        return fail("That went wrong");
                    }});
-        table.add({.name = "throws",
-                   .params = {},
-                   .run = [](const CallContext&, const Arguments&) -> Result<Json> {
+        table.add({.name = "throws", .params = {}, .run = [](const CallContext&, const Arguments&) -> Result<Json> {
                        throw std::runtime_error("boom");
                    }});
     }
@@ -95,8 +91,10 @@ protected:
     // Invokes on this thread, as the event loop would, and drains the loop until the reply came.
     Result<Json> call(std::string command, Json args = Json::object(), CallingWindow* window = nullptr) {
         std::optional<Result<Json>> reply;
-        loop.post([&] { dispatcher.invoke({std::move(command), std::move(args), window},
-                                          [&](Result<Json> r) { reply.emplace(std::move(r)); }); });
+        loop.post([&] {
+            dispatcher.invoke({std::move(command), std::move(args), window},
+                              [&](Result<Json> r) { reply.emplace(std::move(r)); });
+        });
         loop.run_until([&] { return reply.has_value(); });
         return std::move(*reply);
     }

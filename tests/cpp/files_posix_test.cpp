@@ -1,12 +1,11 @@
 // What only POSIX file systems have: names that are bytes rather than text, and symbolic links that any
 // user may make.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -67,7 +66,8 @@ TEST(PosixFilesThatAreNotRegular, AreRefusedAtOnce) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socket_file.c_str(), sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0)
+        << std::strerror(errno);
     fs::create_directories(dir.path() / "folder.jsonl");
     fs::create_symlink(pipe, dir.path() / "link-to-pipe.jsonl");
 

@@ -1,7 +1,8 @@
 // Starting processes on Windows for real: argv-echo (built beside this test program) is started through
 // the platform layer and reports the arguments its C runtime parsed back out of our command line.
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -126,8 +127,8 @@ TEST_F(Win32StartProcess, InheritsTheWorkingFolderAndStandardOutput) {
 
 TEST_F(Win32StartProcess, PassesOnNoHandleOfOursButTheStandardOnes) {
     // Inheritable, as a library may leave its own: the child still must not get it.
-    SECURITY_ATTRIBUTES inheritable{.nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr,
-                                    .bInheritHandle = TRUE};
+    SECURITY_ATTRIBUTES inheritable{
+        .nLength = sizeof(SECURITY_ATTRIBUTES), .lpSecurityDescriptor = nullptr, .bInheritHandle = TRUE};
     const fs::path held = folder.path() / L"held open.txt";
     const HANDLE file = CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

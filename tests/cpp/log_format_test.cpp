@@ -5,7 +5,6 @@
 #include <chrono>
 #include <limits>
 #include <random>
-
 #include <thread>
 #include <vector>
 
@@ -205,9 +204,14 @@ TEST(ParseRecentEntries, GiveEachLineWhatParsingItAloneGives) {
         R"({"app":"ivra","path":"/a",)",  // a value that the next line would complete
         R"("title":"","opened":"t"})",
         // Not UTF-8: a cut write, a disk error.
-        R"({"app":"ivra","path":"/d/offer.uvir","title":"Off)" "\xFF" R"(er","opened":"2025-03-09T14:05:07Z"})",
-        R"({"app":"ivra","path":"/d/)" "\xC3\x28" R"(.uvir","title":"Offer","opened":"2025-03-09T14:05:07Z"})",
-        R"(["ivra","/d/offer.uvir","Offer","2025-03-09T14:05:07Z")" "\xE6\x97",
+        R"({"app":"ivra","path":"/d/offer.uvir","title":"Off)"
+        "\xFF"
+        R"(er","opened":"2025-03-09T14:05:07Z"})",
+        R"({"app":"ivra","path":"/d/)"
+        "\xC3\x28"
+        R"(.uvir","title":"Offer","opened":"2025-03-09T14:05:07Z"})",
+        R"(["ivra","/d/offer.uvir","Offer","2025-03-09T14:05:07Z")"
+        "\xE6\x97",
     };
     std::vector<std::string> all = usable;
     all.insert(all.end(), unusable.begin(), unusable.end());
@@ -256,9 +260,8 @@ TEST(ParseRecentEntries, GiveEachLineWhatParsingItAloneGives) {
     // Stopping is at once.
     const std::string three = join({good, good, good}, "\n");
     int calls = 0;
-    EXPECT_FALSE(streamed.parse_recent_entries(PaddedLine(three), [&](std::string_view, const auto&) {
-        return ++calls < 2;
-    }));
+    EXPECT_FALSE(
+        streamed.parse_recent_entries(PaddedLine(three), [&](std::string_view, const auto&) { return ++calls < 2; }));
     EXPECT_EQ(calls, 2);
 }
 
@@ -267,12 +270,52 @@ TEST(ParseRecentEntries, GiveEachLineWhatParsingItAloneGives) {
 TEST(ParseRecentEntries, AgreeWithTheOneLineParseOnTrickyAndDamagedLines) {
     const std::string head = R"({"app":"ivra","path":"/d/a.uvir","title":"A","opened":"2025-03-09T14:05:07Z")";
     const std::vector<std::string> extras = {
-        "0", "-0", "-0.0", "12", "1.25", "01", "1.", ".5", "-", "+1", "1e5", "1E5", "1e+5", "2.5e-3",
-        "123456789012345", "1234567890123456", "12345678901234567890", "99999999999999999999999", "1.7976931348623157e309",
-        "true", "false", "null", "tru", "nul", "falsey", "True", "[]", "{}", "[1,2,[3,{\"a\":null}]]", "[1,]", "[,1]",
-        "{\"a\":1,}", "{\"a\" 1}", "{a:1}", "{\"a\":1 \"b\":2}", R"("x\"y")", R"("\u00e9")", R"("\ud800")",
-        R"("\x")", "\"tab\there\"", "\"line\nbreak\"", "\"\xC3\xA9t\xC3\xA9\"", std::string(20, '[') + std::string(20, ']'),
-        std::string(15, '[') + std::string(15, ']'), "[" + std::string(64, ' ') + "]", "\"unterminated",
+        "0",
+        "-0",
+        "-0.0",
+        "12",
+        "1.25",
+        "01",
+        "1.",
+        ".5",
+        "-",
+        "+1",
+        "1e5",
+        "1E5",
+        "1e+5",
+        "2.5e-3",
+        "123456789012345",
+        "1234567890123456",
+        "12345678901234567890",
+        "99999999999999999999999",
+        "1.7976931348623157e309",
+        "true",
+        "false",
+        "null",
+        "tru",
+        "nul",
+        "falsey",
+        "True",
+        "[]",
+        "{}",
+        "[1,2,[3,{\"a\":null}]]",
+        "[1,]",
+        "[,1]",
+        "{\"a\":1,}",
+        "{\"a\" 1}",
+        "{a:1}",
+        "{\"a\":1 \"b\":2}",
+        R"("x\"y")",
+        R"("\u00e9")",
+        R"("\ud800")",
+        R"("\x")",
+        "\"tab\there\"",
+        "\"line\nbreak\"",
+        "\"\xC3\xA9t\xC3\xA9\"",
+        std::string(20, '[') + std::string(20, ']'),
+        std::string(15, '[') + std::string(15, ']'),
+        "[" + std::string(64, ' ') + "]",
+        "\"unterminated",
     };
     std::vector<std::string> tricky;
     for (const std::string& extra : extras) {
@@ -280,7 +323,13 @@ TEST(ParseRecentEntries, AgreeWithTheOneLineParseOnTrickyAndDamagedLines) {
         tricky.push_back(R"({"extra":)" + extra + "," + head.substr(1) + "}");
     }
     const std::vector<std::string> shapes = {
-        head + "}", head + " }", head + "}  ", head + "}\t", head + ",}", head + "}}", head + "} ,",
+        head + "}",
+        head + " }",
+        head + "}  ",
+        head + "}\t",
+        head + ",}",
+        head + "}}",
+        head + "} ,",
         R"({"app" : "ivra" , "path":"/a","title":"","opened":"t"})",
         R"({"app":"ivra","path":"/a","title":"","opened":"t","app":"ivra"})",
         R"({"app":"ivra","path":"/a","title":"","opened":"t","other":"x","other":"y"})",
@@ -290,8 +339,15 @@ TEST(ParseRecentEntries, AgreeWithTheOneLineParseOnTrickyAndDamagedLines) {
         R"({"app":"ivra","path":"/a","title":5,"opened":"t"})",
         R"({"app":"ivra","path":"/a","title":["x"],"opened":"t"})",
         R"({"app":"ivra","path":"/a","opened":"t"})",
-        R"({})", R"([])", R"(["ivra","/a","","t"])", R"([ "ivra" , "/a" , "" , "t" ])", R"(["ivra","/a","","t",])",
-        R"(["ivra","/a","","t","x"])", R"(["ivra","/a",""])", R"(["ivra","/a","",1])", R"(["ivra","/a","","t"]])",
+        R"({})",
+        R"([])",
+        R"(["ivra","/a","","t"])",
+        R"([ "ivra" , "/a" , "" , "t" ])",
+        R"(["ivra","/a","","t",])",
+        R"(["ivra","/a","","t","x"])",
+        R"(["ivra","/a",""])",
+        R"(["ivra","/a","",1])",
+        R"(["ivra","/a","","t"]])",
         "{\"app\":\"ivra\",\"path\":\"/a\x01b\",\"title\":\"\",\"opened\":\"t\"}",
         "{\"app\":\"ivra\",\"path\":\"/a\x7F\",\"title\":\"\",\"opened\":\"t\"}",
         "{\"app\":\"ivra\",\"path\":\"/\xE8\xAD\xB0\xE4\xBA\x8B\",\"title\":\"\xF0\x9F\x93\x84\",\"opened\":\"t\"}",
@@ -324,9 +380,15 @@ TEST(ParseRecentEntries, AgreeWithTheOneLineParseOnTrickyAndDamagedLines) {
         for (int c = 0; c < changes && !damaged.empty(); ++c) {
             const std::size_t at = random() % damaged.size();
             switch (random() % 3) {
-                case 0: damaged.erase(at, 1); break;
-                case 1: damaged.insert(at, 1, damaged[at]); break;
-                default: damaged[at] = structural[random() % structural.size()]; break;
+                case 0:
+                    damaged.erase(at, 1);
+                    break;
+                case 1:
+                    damaged.insert(at, 1, damaged[at]);
+                    break;
+                default:
+                    damaged[at] = structural[random() % structural.size()];
+                    break;
             }
         }
         tricky.push_back(damaged);

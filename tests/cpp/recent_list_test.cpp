@@ -149,7 +149,8 @@ TEST_F(Recent, LargeHistoriesReadOnTwoThreadsMergeAsOnePassWould) {
 
     // A bad byte in the log read on the second thread: only its line is lost.
     std::ofstream(recent() / "wendal.jsonl", std::ios::binary | std::ios::app)
-        << "\xFF\n" << entry("wendal", document("late.pdf"), "Late", "2025-03-09T15:00:00Z") << "\n";
+        << "\xFF\n"
+        << entry("wendal", document("late.pdf"), "Late", "2025-03-09T15:00:00Z") << "\n";
     EXPECT_EQ(listed(), (Shown{"Late @ wendal", "Letter @ ivra", "Via Wendal @ wendal", "Tie Wendal @ wendal",
                                "Tie Ivra @ ivra"}));
 }

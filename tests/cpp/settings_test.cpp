@@ -1,15 +1,14 @@
-#include "settings/settings_store.hpp"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 #include <map>
 #include <optional>
-#include <set>
 #include <regex>
+#include <set>
 #include <thread>
 
+#include "settings/settings_store.hpp"
 #include "settings/window_keys.hpp"
 #include "test_env.hpp"
 
@@ -41,7 +40,7 @@ TEST(WindowKeys, OpenOnlyTheListedKeysAndUiKeys) {
         {"UI.x", false, false},
         {"ui.a b", false, false},
         {"ui.é", false, false},
-        {"ui." + std::string(64, 'x'), true, true},   // 67 characters
+        {"ui." + std::string(64, 'x'), true, true},    // 67 characters
         {"ui." + std::string(65, 'x'), false, false},  // 68 characters
         {"", false, false},
     };
@@ -75,7 +74,8 @@ TEST_F(SettingsStore, WritesMembersInByteOrderWithTwoSpaceIndentAndNoFinalNewlin
     ASSERT_TRUE(store_setting(settings, "titlebar", "integrated").ok());
     EXPECT_EQ(test::read_file(settings), "{\n  \"titlebar\": \"integrated\"\n}");
 
-    ASSERT_TRUE(store_setting(settings, "accountState", Json{{"z", 1}, {"a", Json::array()}, {"m", Json::object()}}).ok());
+    ASSERT_TRUE(
+        store_setting(settings, "accountState", Json{{"z", 1}, {"a", Json::array()}, {"m", Json::object()}}).ok());
     ASSERT_TRUE(store_setting(settings, "Zeta", true).ok());
     EXPECT_EQ(test::read_file(settings),
               "{\n"

@@ -49,8 +49,11 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceAtBothEnds) {
         {"", ""},
         {" \t\r\n", ""},
         {"\xC2\xA0\xE3\x80\x80 a b \xE2\x80\xA8\xC2\x85", "a b"},  // NBSP, ideographic space, line separator, NEL
-        {"\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a"},                  // a zero-width space is not white space
-        {"a\xC2", "a\xC2"},                                        // a truncated end is left as it is
+        {"\xE2\x80\x8B"
+         "a",
+         "\xE2\x80\x8B"
+         "a"},               // a zero-width space is not white space
+        {"a\xC2", "a\xC2"},  // a truncated end is left as it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -20,11 +20,10 @@ TEST(WindowCommands, AreTheGrantOfThePageWindowAndOnlyIt) {
         granted.push_back(command->name);
     }
     EXPECT_EQ(granted, (std::vector<std::string_view>{
-                           "plugin:event|emit", "plugin:event|emit_to", "plugin:event|listen",
-                           "plugin:event|unlisten", "plugin:window|close", "plugin:window|is_maximized",
-                           "plugin:window|minimize", "plugin:window|set_background_color",
-                           "plugin:window|start_dragging", "plugin:window|start_resize_dragging",
-                           "plugin:window|toggle_maximize"}));
+                           "plugin:event|emit", "plugin:event|emit_to", "plugin:event|listen", "plugin:event|unlisten",
+                           "plugin:window|close", "plugin:window|is_maximized", "plugin:window|minimize",
+                           "plugin:window|set_background_color", "plugin:window|start_dragging",
+                           "plugin:window|start_resize_dragging", "plugin:window|toggle_maximize"}));
 }
 
 TEST(PageValues, ReadColoursAsChannelsOf0To255) {
@@ -33,10 +32,17 @@ TEST(PageValues, ReadColoursAsChannelsOf0To255) {
         bool accepted;
     };
     const Case cases[] = {
-        {"[12, 34, 56, 255]", true}, {"[0, 0, 0]", true},        {"[255, 255, 255, 0]", true},
-        {"[256, 0, 0, 255]", false}, {"[-1, 0, 0]", false},      {"[1.5, 0, 0]", false},
-        {"[0, 0]", false},           {"[0, 0, 0, 0, 0]", false}, {"[\"0\", 0, 0]", false},
-        {"\"#000\"", false},         {"null", false},
+        {"[12, 34, 56, 255]", true},
+        {"[0, 0, 0]", true},
+        {"[255, 255, 255, 0]", true},
+        {"[256, 0, 0, 255]", false},
+        {"[-1, 0, 0]", false},
+        {"[1.5, 0, 0]", false},
+        {"[0, 0]", false},
+        {"[0, 0, 0, 0, 0]", false},
+        {"[\"0\", 0, 0]", false},
+        {"\"#000\"", false},
+        {"null", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels);

@@ -38,8 +38,7 @@ public:
         const std::wstring file = own_file_name();
         DWORD ignored = 0;
         data_.resize(GetFileVersionInfoSizeW(file.c_str(), &ignored));
-        if (!data_.empty() &&
-            !GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(data_.size()), data_.data())) {
+        if (!data_.empty() && !GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(data_.size()), data_.data())) {
             data_.clear();
         }
     }
@@ -132,8 +131,9 @@ TEST(WindowsResources, FirstIconGroupHoldsEveryUsualSize) {
 
     for (int size : {16, 24, 32, 48, 256}) {
         SCOPED_TRACE(size);
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [&](const IconGroupEntry& e) { return (e.width == 0 ? 256 : e.width) == size; });
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const IconGroupEntry& e) {
+            return (e.width == 0 ? 256 : e.width) == size;
+        });
         ASSERT_NE(entry, entries.end());
         EXPECT_EQ(resource_bytes(ResourceType::icon, entry->id).size(), entry->bytes);
     }

@@ -87,8 +87,8 @@ std::vector<std::string> inline_blocks(const std::string& html) {
             if (end == std::string::npos) break;
             const std::string attributes = folded.substr(at + open.size(), tag_end - at - open.size());
             // "<scripts>" or "<styled>" are other elements; the name must end at a space, "/" or ">".
-            const bool names_element = attributes.empty() || std::isspace(static_cast<unsigned char>(attributes[0])) ||
-                                       attributes[0] == '/';
+            const bool names_element =
+                attributes.empty() || std::isspace(static_cast<unsigned char>(attributes[0])) || attributes[0] == '/';
             const bool external = attributes.find("src=") != std::string::npos;
             if (names_element && !external) blocks.push_back(html.substr(tag_end + 1, end - tag_end - 1));
             at = end + close.size();
@@ -111,9 +111,11 @@ std::vector<PackedFile> pack(const fs::path& root, std::string_view site) {
         PackedFile file;
         file.path = "/" + fs::relative(entry->path(), root).generic_string();
         file.bytes = read_file(entry->path());
-        if (ends_with(file.path, ".js") && site != default_site) file.bytes = replace_all(file.bytes, default_site, site);
+        if (ends_with(file.path, ".js") && site != default_site)
+            file.bytes = replace_all(file.bytes, default_site, site);
         if (ends_with(file.path, ".html")) {
-            for (const std::string& block : inline_blocks(file.bytes)) file.inline_hashes.push_back(sha256_source(block));
+            for (const std::string& block : inline_blocks(file.bytes))
+                file.inline_hashes.push_back(sha256_source(block));
         }
         file.compressed = brotli(file.bytes);
         files.push_back(std::move(file));

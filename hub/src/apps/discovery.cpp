@@ -29,10 +29,8 @@ bool is_existing_file(const fs::path& path) {
 }
 
 Json suite_app(const CatalogueEntry& entry, bool installed) {
-    return Json{{"slug", entry.slug},
-                {"name", entry.name},
-                {"description", entry.description},
-                {"installed", installed}};
+    return Json{
+        {"slug", entry.slug}, {"name", entry.name}, {"description", entry.description}, {"installed", installed}};
 }
 
 }  // namespace

@@ -68,8 +68,7 @@ std::string content_type_for(std::string_view path, std::string_view bytes) {
 }
 
 std::string complete_policy(std::string_view base_policy, std::span<const std::string_view> script_hashes,
-                            std::span<const std::string_view> page_hashes,
-                            std::span<const std::string> nonces) {
+                            std::span<const std::string_view> page_hashes, std::span<const std::string> nonces) {
     std::string additions;
     for (std::string_view hash : script_hashes) (additions += ' ') += hash;
     for (std::string_view hash : page_hashes) (additions += ' ') += hash;
@@ -102,8 +101,8 @@ Result<Response> serve(const AssetSet& set, std::string_view request_path, const
     Response response;
     response.content_type = content_type_for(found->path, found->bytes);
     if (is_html(found->path)) {
-        response.content_security_policy = complete_policy(
-            policy.base_policy, set.script_hashes, inline_hashes(set, found->path), policy.nonces);
+        response.content_security_policy =
+            complete_policy(policy.base_policy, set.script_hashes, inline_hashes(set, found->path), policy.nonces);
     }
     response.path = std::move(found->path);
     response.body = std::move(found->bytes);

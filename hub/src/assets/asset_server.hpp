@@ -18,8 +18,8 @@ struct Response {
 };
 
 struct PolicyParts {
-    std::string_view base_policy;             // the configured policy
-    std::span<const std::string> nonces;      // the shell's injected scripts, "'nonce-...'" form
+    std::string_view base_policy;         // the configured policy
+    std::span<const std::string> nonces;  // the shell's injected scripts, "'nonce-...'" form
 };
 
 // Percent-decodes, drops one trailing "/", falls back to ".html", "/index.html", then the page itself;
@@ -28,8 +28,7 @@ Result<Response> serve(const AssetSet& set, std::string_view request_path, const
 
 // The policy with the script hashes, the page's own hashes and the nonces appended to script-src.
 std::string complete_policy(std::string_view base_policy, std::span<const std::string_view> script_hashes,
-                            std::span<const std::string_view> page_hashes,
-                            std::span<const std::string> nonces);
+                            std::span<const std::string_view> page_hashes, std::span<const std::string> nonces);
 
 std::string content_type_for(std::string_view path, std::string_view bytes);
 

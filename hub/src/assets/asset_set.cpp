@@ -11,9 +11,8 @@ namespace {
 std::optional<std::string> decompress(const Asset& asset) {
     std::string bytes(asset.size, '\0');
     std::size_t decoded = asset.size;
-    const auto status =
-        BrotliDecoderDecompress(asset.compressed.size(), asset.compressed.data(), &decoded,
-                                reinterpret_cast<std::uint8_t*>(bytes.data()));
+    const auto status = BrotliDecoderDecompress(asset.compressed.size(), asset.compressed.data(), &decoded,
+                                                reinterpret_cast<std::uint8_t*>(bytes.data()));
     if (status != BROTLI_DECODER_RESULT_SUCCESS || decoded != asset.size) return std::nullopt;
     return bytes;
 }

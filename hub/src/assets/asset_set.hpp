@@ -11,9 +11,9 @@
 namespace hub::assets {
 
 struct Asset {
-    std::string_view path;                      // "/shell/titlebar.js": relative to src/, leading "/"
-    std::span<const std::uint8_t> compressed;   // Brotli
-    std::size_t size;                           // bytes once decompressed
+    std::string_view path;                     // "/shell/titlebar.js": relative to src/, leading "/"
+    std::span<const std::uint8_t> compressed;  // Brotli
+    std::size_t size;                          // bytes once decompressed
 };
 
 // Hashes of the inline scripts and styles one HTML asset carries, for its policy.
@@ -23,7 +23,7 @@ struct PageHashes {
 };
 
 struct AssetSet {
-    std::span<const Asset> assets;                // sorted by path
+    std::span<const Asset> assets;                    // sorted by path
     std::span<const std::string_view> script_hashes;  // "'sha256-<base64>'" of every script asset
     std::span<const PageHashes> page_hashes;
 };

@@ -11,9 +11,9 @@
 namespace hub::bridge {
 
 enum class ArgKind {
-    Text,    // a JSON string
-    Number,  // any JSON number, read as a double
-    Any,     // any JSON value, null included, passed on unchanged
+    Text,      // a JSON string
+    Number,    // any JSON number, read as a double
+    Any,       // any JSON value, null included, passed on unchanged
     Optional,  // any JSON value, or no member at all (read as null): never refused
 };
 
@@ -37,8 +37,7 @@ private:
 
 // Checks the parameters in their declared order; the first one missing or of the wrong kind ends the
 // call with the bridge's text for it. Keys the command does not name are ignored.
-Result<Arguments> extract_arguments(std::string_view command, std::span<const Param> params,
-                                    const Json& args);
+Result<Arguments> extract_arguments(std::string_view command, std::span<const Param> params, const Json& args);
 
 // The bridge's text for an argument the command refuses after extraction (an unknown edge, ...).
 Error invalid_argument(std::string_view command, std::string_view key, std::string_view reason);

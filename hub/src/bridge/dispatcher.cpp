@@ -12,16 +12,17 @@ Result<CallContext> inject(const Command& command, const CallContext& available)
         return fail("command " + std::string(command.name) + " needs " + what + " and the call has none");
     };
     switch (command.injected) {
-    case Injected::None: break;
-    case Injected::Configuration:
-        if (available.configuration == nullptr) return unavailable("the configuration");
-        break;
-    case Injected::Window:
-        if (available.window == nullptr) return unavailable("a calling window");
-        break;
-    case Injected::PendingSignIn:
-        if (available.pending_sign_in == nullptr) return unavailable("the pending sign-in");
-        break;
+        case Injected::None:
+            break;
+        case Injected::Configuration:
+            if (available.configuration == nullptr) return unavailable("the configuration");
+            break;
+        case Injected::Window:
+            if (available.window == nullptr) return unavailable("a calling window");
+            break;
+        case Injected::PendingSignIn:
+            if (available.pending_sign_in == nullptr) return unavailable("the pending sign-in");
+            break;
     }
     return available;
 }

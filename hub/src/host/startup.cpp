@@ -21,9 +21,8 @@ constexpr std::size_t context_stack_bytes = 8 * 1024 * 1024;
 // Built on a thread of its own with a generous stack, as the context's construction may run deep.
 HostContext build_context_on_own_thread(const assets::AssetSet& page) {
     std::optional<Result<HostContext>> built;
-    const Result<void> ran = platform::run_on_thread_with_stack(context_stack_bytes, [&built, &page] {
-        built.emplace(build_host_context(config::configuration(), page));
-    });
+    const Result<void> ran = platform::run_on_thread_with_stack(
+        context_stack_bytes, [&built, &page] { built.emplace(build_host_context(config::configuration(), page)); });
     if (!ran) stop("unable to create thread with 8MiB stack", 1);
     if (!*built) stop("the generated context failed during creation: " + built->error(), 101);
     return built->value();

@@ -198,7 +198,8 @@ private:
     void read_forget_log(const fs::path& file) {
         LogLineParser parser;
         first_.reader().for_each_block(file, [&](std::string_view block) {
-            for (LogLines::iterator line(block), end; line != end; ++line) consider_forget(parser.parse_forget_entry(*line));
+            for (LogLines::iterator line(block), end; line != end; ++line)
+                consider_forget(parser.parse_forget_entry(*line));
             return true;
         });
     }

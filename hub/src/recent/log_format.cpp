@@ -245,7 +245,8 @@ struct LogLineParser::Impl {
         const bool utf8 = text::is_utf8(block);
         for (LogLines::iterator line(block), end; line != end; ++line) {
             std::optional<MemberTexts<N>> texts;
-            if (line->size() <= longest_usable_line && (utf8 || text::is_utf8(*line))) texts = scan_members(*line, names);
+            if (line->size() <= longest_usable_line && (utf8 || text::is_utf8(*line)))
+                texts = scan_members(*line, names);
             if (!texts) texts = members(*line, names);
             if (!use(*line, texts)) return false;
         }

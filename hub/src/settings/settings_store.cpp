@@ -58,12 +58,14 @@ Result<void> keep_aside(const fs::path& file) {
         const fs::path aside = sibling(file, attempt == 1 ? suffix : suffix + "-" + std::to_string(attempt));
         HUB_TRY_DECLARE(renamed, platform::rename_without_replacing(file, aside));
         switch (renamed) {
-        case platform::Renamed::NothingThere: return {};
-        case platform::Renamed::NameTaken: continue;
-        case platform::Renamed::Done:
-            std::cerr << "The settings file could not be read; it is kept as "
-                      << platform::path_to_utf8_lossy(aside) << " and a new one is written.\n";
-            return {};
+            case platform::Renamed::NothingThere:
+                return {};
+            case platform::Renamed::NameTaken:
+                continue;
+            case platform::Renamed::Done:
+                std::cerr << "The settings file could not be read; it is kept as "
+                          << platform::path_to_utf8_lossy(aside) << " and a new one is written.\n";
+                return {};
         }
     }
     return fail("The damaged settings file could not be kept: every name for it is taken.");

@@ -49,7 +49,9 @@ Result<std::int64_t> whole_number_of(std::string_view command, const Arguments& 
 
 void register_window_commands(bridge::CommandTable& table) {
     add(table, "plugin:window|start_dragging", {},
-        [](std::string_view, bridge::CallingWindow& window, const Arguments&) { return done(window.start_dragging()); });
+        [](std::string_view, bridge::CallingWindow& window, const Arguments&) {
+            return done(window.start_dragging());
+        });
     add(table, "plugin:window|start_resize_dragging", {{"value", ArgKind::Text}},
         [](std::string_view name, bridge::CallingWindow& window, const Arguments& args) -> Result<Json> {
             const std::optional<bridge::WindowEdge> edge = edge_named(args.text("value"));
@@ -62,7 +64,9 @@ void register_window_commands(bridge::CommandTable& table) {
             return done(window.start_resize_dragging(*edge));
         });
     add(table, "plugin:window|toggle_maximize", {},
-        [](std::string_view, bridge::CallingWindow& window, const Arguments&) { return done(window.toggle_maximize()); });
+        [](std::string_view, bridge::CallingWindow& window, const Arguments&) {
+            return done(window.toggle_maximize());
+        });
     add(table, "plugin:window|minimize", {},
         [](std::string_view, bridge::CallingWindow& window, const Arguments&) { return done(window.minimize()); });
     add(table, "plugin:window|close", {},

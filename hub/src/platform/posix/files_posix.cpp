@@ -236,11 +236,15 @@ namespace {
 
 ListedKind listed_kind(unsigned char type) {
     switch (type) {
-    case DT_REG: return FileKind::File;
-    case DT_DIR: return FileKind::Folder;
-    case DT_LNK:
-    case DT_UNKNOWN: return std::nullopt;
-    default: return FileKind::Other;
+        case DT_REG:
+            return FileKind::File;
+        case DT_DIR:
+            return FileKind::Folder;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            return std::nullopt;
+        default:
+            return FileKind::Other;
     }
 }
 

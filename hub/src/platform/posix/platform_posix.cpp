@@ -16,9 +16,7 @@ std::optional<OsString> environment_variable(std::string_view name) {
     return OsString(value);
 }
 
-std::vector<OsString> split_search_path(const OsString& list) {
-    return split_posix_search_path<char>(list);
-}
+std::vector<OsString> split_search_path(const OsString& list) { return split_posix_search_path<char>(list); }
 
 std::filesystem::path executable_file_name(std::string_view stem) { return std::filesystem::path(stem); }
 

@@ -200,8 +200,8 @@ Result<std::uint64_t> file_size(const fs::path& file) {
 
 Result<void> visit_folder(const fs::path& folder, const std::function<bool(std::string_view, ListedKind)>& visit) {
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE search = FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) return last_os_failure();
     do {
         const std::wstring_view name(found.cFileName);

@@ -37,9 +37,7 @@ std::optional<OsString> environment_variable(std::string_view name) {
     }
 }
 
-std::vector<OsString> split_search_path(const OsString& list) {
-    return split_windows_search_path<wchar_t>(list);
-}
+std::vector<OsString> split_search_path(const OsString& list) { return split_windows_search_path<wchar_t>(list); }
 
 std::filesystem::path executable_file_name(std::string_view stem) {
     return std::filesystem::path(widen(stem) + L".exe");

@@ -49,9 +49,9 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
                                    .pool = pool});
 
     auto web_context = make_web_context({.assets = context.assets,
-                                                .base_policy = configuration.security.content_security_policy,
-                                                .injected_scripts = injected_script_count},
-                                               options.allow_automation);
+                                         .base_policy = configuration.security.content_security_policy,
+                                         .injected_scripts = injected_script_count},
+                                        options.allow_automation);
     const Result<std::string> top_frame_key = fresh_secret();
     if (!top_frame_key) return fail("no random bytes for the page API's key: " + top_frame_key.error());
     auto content = adopt(webkit_user_content_manager_new());

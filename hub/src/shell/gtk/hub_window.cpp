@@ -27,11 +27,7 @@ GtkWindow* new_window(const config::WindowEntry& entry) {
 }  // namespace
 
 HubWindow::HubWindow(const config::WindowEntry& entry, WebKitWebView* view)
-    : label_(entry.label),
-      window_(new_window(entry)),
-      view_(view),
-      commands_(window_, view_),
-      events_(view_) {
+    : label_(entry.label), window_(new_window(entry)), view_(view), commands_(window_, view_), events_(view_) {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroyed), this);
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_activity_changed), this);

@@ -28,7 +28,9 @@ public:
     bool shows_embedded_page() const override;
 
     Result<void> start_dragging() override { return commands_.start_dragging(); }
-    Result<void> start_resize_dragging(bridge::WindowEdge edge) override { return commands_.start_resize_dragging(edge); }
+    Result<void> start_resize_dragging(bridge::WindowEdge edge) override {
+        return commands_.start_resize_dragging(edge);
+    }
     Result<void> toggle_maximize() override { return commands_.toggle_maximize(); }
     Result<void> minimize() override { return commands_.minimize(); }
     Result<void> close() override { return commands_.close(); }

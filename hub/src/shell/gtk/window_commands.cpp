@@ -10,14 +10,22 @@ Error closing() { return fail("the window is closing"); }
 
 GdkWindowEdge gdk_edge(bridge::WindowEdge edge) {
     switch (edge) {
-    case bridge::WindowEdge::North: return GDK_WINDOW_EDGE_NORTH;
-    case bridge::WindowEdge::South: return GDK_WINDOW_EDGE_SOUTH;
-    case bridge::WindowEdge::East: return GDK_WINDOW_EDGE_EAST;
-    case bridge::WindowEdge::West: return GDK_WINDOW_EDGE_WEST;
-    case bridge::WindowEdge::NorthEast: return GDK_WINDOW_EDGE_NORTH_EAST;
-    case bridge::WindowEdge::NorthWest: return GDK_WINDOW_EDGE_NORTH_WEST;
-    case bridge::WindowEdge::SouthEast: return GDK_WINDOW_EDGE_SOUTH_EAST;
-    case bridge::WindowEdge::SouthWest: return GDK_WINDOW_EDGE_SOUTH_WEST;
+        case bridge::WindowEdge::North:
+            return GDK_WINDOW_EDGE_NORTH;
+        case bridge::WindowEdge::South:
+            return GDK_WINDOW_EDGE_SOUTH;
+        case bridge::WindowEdge::East:
+            return GDK_WINDOW_EDGE_EAST;
+        case bridge::WindowEdge::West:
+            return GDK_WINDOW_EDGE_WEST;
+        case bridge::WindowEdge::NorthEast:
+            return GDK_WINDOW_EDGE_NORTH_EAST;
+        case bridge::WindowEdge::NorthWest:
+            return GDK_WINDOW_EDGE_NORTH_WEST;
+        case bridge::WindowEdge::SouthEast:
+            return GDK_WINDOW_EDGE_SOUTH_EAST;
+        case bridge::WindowEdge::SouthWest:
+            return GDK_WINDOW_EDGE_SOUTH_WEST;
     }
     return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
