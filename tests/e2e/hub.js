@@ -55,7 +55,9 @@ export async function makeHubEnvironment() {
     PATH: searchPath,
     NO_AT_BRIDGE: '1', // no accessibility bus under Xvfb
   };
-  return { root, env, remove: () => rm(root, { recursive: true, force: true }) };
+  // WebKit's helper processes may still be writing their caches for a moment after the Hub exited: a removal
+  // that finds a folder refilled tries again.
+  return { root, env, remove: () => rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }) };
 }
 
 // The page is ready once its own module script ran.
