@@ -1,7 +1,7 @@
 #include "recent/forget.hpp"
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/files.hpp"
 #include "recent/log_format.hpp"
@@ -25,21 +25,6 @@ Instant instant_of(ClockTime moment) {
     return Instant{second.time_since_epoch().count(), static_cast<std::uint32_t>(milliseconds) * 1'000'000u};
 }
 
-// One compact JSON line as append_log_line writes it: members in table order, then LF.
-std::string forget_line(std::string_view path, std::string_view forget) {
-    Json line = Json::object();
-    line["path"] = path;
-    line["forget"] = forget;
-    return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-}
-
-// All the lines in one append, so that they are never separated nor mixed with another writer's lines.
-Result<void> append_lines(const std::filesystem::path& file, const std::string& lines) {
-    if (!file.has_relative_path()) return fail("the recent-file path has no parent");
-    HUB_TRY(platform::create_folders(file.parent_path()));
-    return platform::append_to_file(file, lines);
-}
-
 }  // namespace
 
 Result<void> append_forget(std::string_view path, ClockTime now, std::optional<Instant> opened) {
@@ -55,9 +40,9 @@ Result<void> append_forget(std::string_view path, ClockTime now, std::optional<I
     // line for the text as listed hides the entry the person saw when the log names it another way (through a
     // link, with a trailing separator).
     const std::string canonical = canonical_text(path);
-    std::string lines = forget_line(canonical, forget_time);
-    if (canonical != path) lines += forget_line(path, forget_time);
-    return append_lines(*folder / forget_log_name, lines);
+    std::vector<ForgetEntry> lines{{.path = canonical, .forget = forget_time}};
+    if (canonical != path) lines.push_back({.path = path, .forget = forget_time});
+    return append_log_lines(*folder / forget_log_name, lines);
 }
 
 Result<Json> forget_recent(std::string_view id) {

@@ -301,10 +301,18 @@ Result<void> append_log_line(const fs::path& file, const RecentEntry& record) {
 }
 
 Result<void> append_log_line(const fs::path& file, const ForgetEntry& record) {
-    Json line = Json::object();
-    line["path"] = record.path;
-    line["forget"] = record.forget;
-    return append_line(file, json_line(line));
+    return append_log_lines(file, std::span(&record, 1));
+}
+
+Result<void> append_log_lines(const fs::path& file, std::span<const ForgetEntry> records) {
+    std::string lines;
+    for (const ForgetEntry& record : records) {
+        Json line = Json::object();
+        line["path"] = record.path;
+        line["forget"] = record.forget;
+        lines += json_line(line);
+    }
+    return append_line(file, lines);
 }
 
 }  // namespace hub::recent

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -214,5 +215,8 @@ private:
 // Fails with "the recent-file path has no parent" or the system's error text.
 Result<void> append_log_line(const std::filesystem::path& file, const RecentEntry& record);
 Result<void> append_log_line(const std::filesystem::path& file, const ForgetEntry& record);
+// The records' lines in one write, in order, so that they are never separated nor mixed with another
+// writer's lines.
+Result<void> append_log_lines(const std::filesystem::path& file, std::span<const ForgetEntry> records);
 
 }  // namespace hub::recent
