@@ -32,7 +32,7 @@ Result<void> check_site(std::string_view url, std::string_view site_host) {
 }
 
 Result<std::string> address_to_open(std::string_view url, std::string_view site_host) {
-    if (Result<void> allowed = check_site(url, site_host); !allowed) return fail(allowed.error());
+    HUB_TRY(check_site(url, site_host));
     const std::string_view trimmed = text::trim_white_space(url);
     if (!trimmed.starts_with("https://") && !trimmed.starts_with("http://127.0.0.1:")) {
         return fail("Only a secure web address can be opened");
@@ -44,7 +44,7 @@ Result<std::string> address_to_open(std::string_view url, std::string_view site_
     if (!parsed) return fail(std::string(outside_site));
     std::string address = parsed->href();
     // Trimming took nothing from the host, so this holds; checked anyway, as it is what the handler gets.
-    if (Result<void> allowed = check_site(address, site_host); !allowed) return fail(allowed.error());
+    HUB_TRY(check_site(address, site_host));
     return address;
 }
 
@@ -64,9 +64,8 @@ void register_commands(bridge::CommandTable& table) {
                    const std::string& url = args.text("url");
                    const std::optional<Url> site = parse_url(config::configuration().site);
                    const std::string site_host = site ? site->hostname() : std::string();
-                   const Result<std::string> address = address_to_open(url, site_host);
-                   if (!address) return fail(address.error());
-                   if (Result<void> opened = open_web_address(address.value()); !opened) return fail(opened.error());
+                   HUB_TRY_DECLARE(address, address_to_open(url, site_host));
+                   HUB_TRY(open_web_address(address));
                    return Json(nullptr);
                }});
 }

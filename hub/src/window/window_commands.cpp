@@ -14,8 +14,8 @@ using bridge::ArgKind;
 using bridge::Arguments;
 using bridge::CallContext;
 
-Result<Json> done(const Result<void>& outcome) {
-    if (!outcome) return fail(outcome.error());
+Result<Json> done(Result<void> outcome) {
+    HUB_TRY(std::move(outcome));
     return Json(nullptr);
 }
 
@@ -73,9 +73,8 @@ void register_window_commands(bridge::CommandTable& table) {
         [](std::string_view, bridge::CallingWindow& window, const Arguments&) { return done(window.close()); });
     add(table, "plugin:window|is_maximized", {},
         [](std::string_view, bridge::CallingWindow& window, const Arguments&) -> Result<Json> {
-            Result<bool> maximized = window.is_maximized();
-            if (!maximized) return fail(maximized.error());
-            return Json(maximized.value());
+            HUB_TRY_DECLARE(maximized, window.is_maximized());
+            return Json(maximized);
         });
     add(table, "plugin:window|set_background_color", {{"color", ArgKind::Any}},
         [](std::string_view name, bridge::CallingWindow& window, const Arguments& args) -> Result<Json> {
@@ -90,35 +89,29 @@ void register_window_commands(bridge::CommandTable& table) {
 void register_event_commands(bridge::CommandTable& table) {
     add(table, "plugin:event|listen", {{"event", ArgKind::Text}, {"handler", ArgKind::Number}},
         [](std::string_view name, bridge::CallingWindow& window, const Arguments& args) -> Result<Json> {
-            Result<std::string> event = event_name(name, args);
-            if (!event) return fail(event.error());
-            Result<std::int64_t> handler = whole_number_of(name, args, "handler");
-            if (!handler) return fail(handler.error());
-            return Json(window.listen(std::move(event.value()), handler.value()));
+            HUB_TRY_DECLARE(event, event_name(name, args));
+            HUB_TRY_DECLARE(handler, whole_number_of(name, args, "handler"));
+            return Json(window.listen(std::move(event), handler));
         });
     add(table, "plugin:event|unlisten", {{"event", ArgKind::Text}, {"eventId", ArgKind::Number}},
         [](std::string_view name, bridge::CallingWindow& window, const Arguments& args) -> Result<Json> {
-            Result<std::string> event = event_name(name, args);
-            if (!event) return fail(event.error());
-            Result<std::int64_t> id = whole_number_of(name, args, "eventId");
-            if (!id) return fail(id.error());
-            window.unlisten(event.value(), id.value());
+            HUB_TRY_DECLARE(event, event_name(name, args));
+            HUB_TRY_DECLARE(id, whole_number_of(name, args, "eventId"));
+            window.unlisten(event, id);
             return Json(nullptr);
         });
     add(table, "plugin:event|emit", {{"event", ArgKind::Text}, {"payload", ArgKind::Optional}},
         [](std::string_view name, bridge::CallingWindow& window, const Arguments& args) -> Result<Json> {
-            Result<std::string> event = event_name(name, args);
-            if (!event) return fail(event.error());
-            window.emit(event.value(), args.any("payload"));
+            HUB_TRY_DECLARE(event, event_name(name, args));
+            window.emit(event, args.any("payload"));
             return Json(nullptr);
         });
     add(table, "plugin:event|emit_to",
         {{"target", ArgKind::Any}, {"event", ArgKind::Text}, {"payload", ArgKind::Optional}},
         [](std::string_view name, bridge::CallingWindow& window, const Arguments& args) -> Result<Json> {
-            Result<std::string> event = event_name(name, args);
-            if (!event) return fail(event.error());
+            HUB_TRY_DECLARE(event, event_name(name, args));
             // A target naming another window is not an error: that window simply is not open.
-            if (targets_window(args.any("target"), window.label())) window.emit(event.value(), args.any("payload"));
+            if (targets_window(args.any("target"), window.label())) window.emit(event, args.any("payload"));
             return Json(nullptr);
         });
 }
