@@ -18,7 +18,8 @@ TEST(CallbackRequest, ReadsCodeStateAndErrorFromTheQuery) {
     const Case cases[] = {
         {"code and state", "GET /callback?code=abc&state=xyz HTTP/1.1\r\n", {"abc", "xyz", none}},
         {"any path", "GET /anything?state=s&code=c HTTP/1.1\r\n", {"c", "s", none}},
-        {"an error instead of a code", "GET /callback?error=access_denied&state=s HTTP/1.1\r\n",
+        {"an error instead of a code",
+         "GET /callback?error=access_denied&state=s HTTP/1.1\r\n",
          {none, "s", "access_denied"}},
         {"code and error both", "GET /?code=c&error=e HTTP/1.1\r\n", {"c", none, "e"}},
         {"no query", "GET /callback HTTP/1.1\r\n", {}},
@@ -37,7 +38,11 @@ TEST(CallbackRequest, ReadsCodeStateAndErrorFromTheQuery) {
         {"percent with one byte after it", "GET /?code=1%4", {"1%4", none, none}},
         {"percent without hex digits", "GET /?code=%zz1", {"%zz1", none, none}},
         {"lower and upper case digits", "GET /?code=%c3%A9", {"\xC3\xA9", none, none}},
-        {"bytes that are not UTF-8", "GET /?code=a%FFb%C3", {"a\xEF\xBF\xBD" "b\xEF\xBF\xBD", none, none}},
+        {"bytes that are not UTF-8",
+         "GET /?code=a%FFb%C3",
+         {"a\xEF\xBF\xBD"
+          "b\xEF\xBF\xBD",
+          none, none}},
         {"further equals signs belong to the value", "GET /?code=x=y", {"x=y", none, none}},
         {"an empty value", "GET /?code=&state=", {"", "", none}},
         {"keys are case-sensitive", "GET /?Code=x&STATE=y", {}},

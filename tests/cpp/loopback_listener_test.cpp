@@ -54,9 +54,7 @@ TEST(LoopbackListener, ABrowserComingBackWithACodeEndsTheWait) {
 TEST(LoopbackListener, StrayConnectionsGetTheStoppedPageAndTheWaitGoesOn) {
     // A short read limit, so that the silent connection is given up quickly.
     Waiting waiting({}, {.read = std::chrono::milliseconds(300)});
-    {
-        LoopbackClient closed_at_once(waiting.port);
-    }
+    { LoopbackClient closed_at_once(waiting.port); }
     struct Stray {
         std::string name;
         std::string request;

@@ -67,8 +67,7 @@ private:
 
 }  // namespace
 
-void run_session(std::istream& input, std::ostream& output, bridge::Dispatcher& dispatcher,
-                 bridge::QueueLoop& loop) {
+void run_session(std::istream& input, std::ostream& output, bridge::Dispatcher& dispatcher, bridge::QueueLoop& loop) {
     Session session(output, dispatcher);
     bool input_ended = false;
     // The input is read on a thread of its own, so that answers are written while the next line is awaited.

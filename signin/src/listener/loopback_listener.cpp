@@ -57,8 +57,7 @@ Result<std::optional<Callback>> serve(platform::TcpConnection connection, const 
     // A request that cannot be read (silent past the time-out, reset, not UTF-8) is a stray: anything on
     // this machine may connect, and only a request that carries a code or an error ends the sign-in.
     const Result<std::string> line = read_request_line(*reading);
-    const Callback callback =
-        line && text::is_utf8(*line) ? parse_callback_request(*line) : Callback{};
+    const Callback callback = line && text::is_utf8(*line) ? parse_callback_request(*line) : Callback{};
     if (!callback.code && !callback.error) {
         write_callback_page(std::move(connection), SignedIn::No);
         return std::optional<Callback>();
@@ -74,7 +73,8 @@ Result<BoundListener> bind_loopback_listener() {
     if (!bound) return failed("Could not listen: ", bound.error());
     const Result<std::uint16_t> port = bound->local_port();
     if (!port) return failed("Could not read the port: ", port.error());
-    if (const Result<void> set = bound->set_nonblocking(); !set) return failed("Could not set the listener: ", set.error());
+    if (const Result<void> set = bound->set_nonblocking(); !set)
+        return failed("Could not set the listener: ", set.error());
     return BoundListener{std::move(bound).value(), port.value()};
 }
 

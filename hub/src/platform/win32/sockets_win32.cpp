@@ -111,8 +111,8 @@ Result<TcpListener> TcpListener::bind_loopback() {
     // Without it, another program could bind the same port with SO_REUSEADDR and take the browser's
     // request. https://learn.microsoft.com/windows/win32/winsock/using-so-reuseaddr-and-so-exclusiveaddruse
     const BOOL exclusive = TRUE;
-    if (setsockopt(raw, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
-                   sizeof exclusive) != 0) {
+    if (setsockopt(raw, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive) !=
+        0) {
         return last_socket_failure();
     }
     sockaddr_in address{};
