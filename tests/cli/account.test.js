@@ -33,6 +33,7 @@ after(async () => {
 });
 beforeEach(() => {
   site.requests.length = 0;
+  site.acceptToken(token);
   for (const route of ['/account/authorize/', '/api/token/', '/api/whoami/', '/api/destinations/', '/api/sign-out/',
     '/api/pomra/hub/summary/']) site.setSwitch(route, 'normal');
 });
@@ -359,7 +360,7 @@ describe('the summary', () => {
     const closed = await freePort();
     const { status, error } = await outcome(signedIn(`http://127.0.0.1:${closed}`), 'hub_account_summary');
     assert.equal(status, 1);
-    assert.match(error, /^Could not reach Ulvanor account data: .*Connection refused/);
+    assert.match(error, /^Could not reach Ulvanor account data: Failed to connect to 127\.0\.0\.1 port \d+/);
   });
 });
 

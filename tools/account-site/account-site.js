@@ -39,7 +39,8 @@
 // --record FILE also appends each request to FILE as one JSON line.
 //
 // As a module (tests): const site = await startAccountSite({ https, switches, acceptTokens, record });
-//   site.url, site.requests, site.setSwitch(route, mode), site.certificate (PEM, with https), site.close().
+//   site.url, site.requests, site.setSwitch(route, mode), site.acceptToken(token), site.certificate (PEM,
+//   with https), site.close().
 
 import { createServer as createHttpServer } from 'node:http';
 import { createServer as createHttpsServer } from 'node:https';
@@ -249,6 +250,8 @@ export async function startAccountSite({
     requests,
     certificate: tls?.cert ?? null,
     setSwitch,
+    // Makes the API routes accept `token` (again, after a sign-out revoked it).
+    acceptToken: (token) => tokens.add(token),
     // A silent route holds its connection open: close them all.
     close: () =>
       new Promise((resolve) => {
