@@ -4,6 +4,11 @@
 // accepts and never answers, or unlocking a collection, which shows the person a prompt. So every
 // operation runs on a thread of its own and the caller waits at most the bound; past it the operation is
 // cancelled and the thread left to finish (or stay stuck) on its own, holding nothing the caller owns.
+//
+// FIXME: a locked collection makes libsecret ask the person to unlock it; the bound cuts that prompt short
+// (the item is then looked for in vain, or the token written to the settings file instead). A store asked
+// not to prompt, with "locked" as an answer of its own, would let the page offer to unlock instead.
+// FIXME: while a bus stays silent, every account command leaves one more stuck thread behind.
 
 #include <libsecret/secret.h>
 
