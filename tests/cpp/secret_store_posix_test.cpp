@@ -20,7 +20,8 @@ protected:
     NoSecretService() {
         env.set("XDG_CONFIG_HOME", config_home.path())
             .set("XDG_RUNTIME_DIR", config_home.path() / "no-runtime")
-            .set("DBUS_SESSION_BUS_ADDRESS", std::optional<std::string>("unix:path=" + (config_home.path() / "no-bus").string()));
+            .set("DBUS_SESSION_BUS_ADDRESS",
+                 std::optional<std::string>("unix:path=" + (config_home.path() / "no-bus").string()));
     }
 
     fs::path settings_file() const {
@@ -32,8 +33,8 @@ protected:
 };
 
 TEST_F(NoSecretService, EveryOperationAnswersThatThereIsNoStore) {
-    const platform::SecretName name{.application = "test.ulvanor.hub", .name = "accountToken", .label = "test",
-                                    .folder = config_home.path()};
+    const platform::SecretName name{
+        .application = "test.ulvanor.hub", .name = "accountToken", .label = "test", .folder = config_home.path()};
     const Result<platform::SecretLookup> lookup = platform::look_up_secret(name, 3s);
     ASSERT_TRUE(lookup) << lookup.error();
     EXPECT_EQ(lookup->store, platform::SecretStore::None);
@@ -53,7 +54,8 @@ TEST_F(NoSecretService, TheTokenGoesToTheOwnerOnlySettingsFileAndForgettingRemov
     ASSERT_TRUE(account.keep_token("t0ken-in-the-file"));
 
     EXPECT_EQ(settings::load_settings(settings_file())["accountToken"], "t0ken-in-the-file");
-    EXPECT_EQ(fs::status(settings_file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(settings_file()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     account::LocalAccount next_call(configuration);
     EXPECT_EQ(next_call.token(next_call.load_settings()), "t0ken-in-the-file");
 

@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 
 TEST(SecretStoreWin32, KeepsReadsReplacesAndRemovesAProtectedValue) {
     const test::TempDir folder;
-    const SecretName name{.application = "test.ulvanor.hub", .name = "accountToken", .label = "Ulvanor Hub test",
+    const SecretName name{.application = "test.ulvanor.hub",
+                          .name = "accountToken",
+                          .label = "Ulvanor Hub test",
                           .folder = folder.path()};
     const fs::path file = folder.path() / "accountToken.dpapi";
 
@@ -41,8 +43,8 @@ TEST(SecretStoreWin32, KeepsReadsReplacesAndRemovesAProtectedValue) {
 TEST(SecretStoreWin32, AFileThatIsNotAProtectedValueFails) {
     const test::TempDir folder;
     folder.write_file("accountToken.dpapi", "plain text, not a DPAPI blob");
-    const SecretName name{.application = "test.ulvanor.hub", .name = "accountToken", .label = "test",
-                          .folder = folder.path()};
+    const SecretName name{
+        .application = "test.ulvanor.hub", .name = "accountToken", .label = "test", .folder = folder.path()};
     const Result<SecretLookup> lookup = look_up_secret(name, 3s);
     ASSERT_FALSE(lookup);
     EXPECT_NE(lookup.error().find("(os error"), std::string::npos) << lookup.error();

@@ -19,9 +19,9 @@ namespace hub::platform {
 // these values (`secret-tool lookup application <application> name <name>` shows it); on Windows it is the
 // file "<name>.dpapi" in `folder`.
 struct SecretName {
-    std::string application{};     // the application identifier, "example.ulvanor.hub"
-    std::string name{};            // "accountToken"
-    std::string label{};           // what a keyring manager shows for the item
+    std::string application{};       // the application identifier, "example.ulvanor.hub"
+    std::string name{};              // "accountToken"
+    std::string label{};             // what a keyring manager shows for the item
     std::filesystem::path folder{};  // the application's own configuration folder
 };
 

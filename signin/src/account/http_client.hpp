@@ -31,7 +31,7 @@ inline constexpr std::size_t max_answer_depth = 64;
 struct ClientSettings {
     std::chrono::milliseconds whole{};
     std::optional<std::chrono::milliseconds> connect{};  // libcurl's own default when nothing
-    std::optional<std::string_view> user_agent{};      // no User-Agent header when nothing
+    std::optional<std::string_view> user_agent{};        // no User-Agent header when nothing
 };
 
 struct HttpAnswer {
@@ -44,8 +44,8 @@ enum class Method { Get, Post };
 struct HttpRequest {
     Method method = Method::Get;
     std::string url{};
-    std::string_view bearer{};              // the token for the Authorization header; none when empty
-    std::optional<std::string> json_body{}; // a POST without one sends no body and no Content-Type
+    std::string_view bearer{};               // the token for the Authorization header; none when empty
+    std::optional<std::string> json_body{};  // a POST without one sends no body and no Content-Type
 };
 
 using Sent = std::variant<HttpAnswer, SendFailure>;

@@ -53,8 +53,7 @@ Result<SecretStore> keep_secret(const SecretName& name, std::string_view secret,
     DATA_BLOB in = blob_of(secret);
     LocalBlob out;
     const std::wstring description(name.label.begin(), name.label.end());
-    if (!CryptProtectData(&in, description.c_str(), nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                          &out.blob)) {
+    if (!CryptProtectData(&in, description.c_str(), nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob)) {
         return last_os_failure();
     }
     const fs::path file = protected_file(name);
