@@ -9,6 +9,7 @@ packages=(
   cmake g++ pkg-config git
   libwebkit2gtk-4.1-dev libgtk-3-dev
   nlohmann-json3-dev libsimdjson-dev libbrotli-dev libssl-dev libidn2-dev libunistring-dev libcurl4-openssl-dev
+  libsecret-1-dev
   googletest libgtest-dev libbenchmark-dev
   # the C++ sources' formatting, checked by the tests (tools/check-format.sh)
   clang-format
@@ -16,6 +17,11 @@ packages=(
   xvfb xauth webkit2gtk-driver xdotool imagemagick x11-utils
   # a window manager for the window tests: closing as a user does, maximising
   openbox wmctrl
+  # the account token's store in tests: a Secret Service (GNOME Keyring) on a D-Bus session bus of the
+  # test's own, and secret-tool to look into it
+  dbus-daemon gnome-keyring libsecret-tools
+  # the account-site peer's own HTTPS certificate
+  openssl
   # page tests: node:test, and Playwright driving Debian's Chromium
   nodejs npm chromium
   # redrawing the icons (tools/make-icons.sh, tools/make-app-icons.sh)

@@ -1,5 +1,6 @@
 #include "host/host.hpp"
 
+#include "account/account_commands.hpp"
 #include "apps/app_commands.hpp"
 #include "recent/recent_commands.hpp"
 #include "settings/settings_commands.hpp"
@@ -31,6 +32,7 @@ Host HostBuilder::build(HostContext context) && {
 
 bridge::CommandTable make_command_table() {
     bridge::CommandTable table;
+    account::register_commands(table);
     apps::register_commands(table);
     recent::register_commands(table);
     settings::register_commands(table);
