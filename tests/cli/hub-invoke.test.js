@@ -8,6 +8,8 @@ import { existsSync, mkdtempSync, mkdirSync, readFileSync, rmSync, symlinkSync, 
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
+import { startSession } from './session.js';
+
 const buildDir = resolve(process.env.HUB_BUILD_DIR ?? 'build');
 const hubInvoke = join(buildDir, 'tools/hub-invoke/hub-invoke');
 const simulator = join(buildDir, 'tools/suite-app-simulator/suite-app-simulator');
@@ -186,5 +188,41 @@ describe('refused calls', () => {
 
   test('arguments that are not JSON are a usage error', () => {
     assert.equal(invoke(['installed_apps', '{nope'], {}).status, 2);
+  });
+});
+
+describe('--session', () => {
+  test('answers every line in turn, a line that is no call with an error', async () => {
+    const root = localAppData('session', { 'Programs/UlvanorTabix/ulvanortabix': 'file' });
+    const session = startSession({ LOCALAPPDATA: root, HOME: sandbox });
+    const cases = [
+      ['{"id":1,"command":"installed_apps"}', '{"id":1,"ok":[{"slug":"tabix","name":"UlvanorTabix","description":"Spreadsheets","installed":true}]}'],
+      ['{"id":"two","command":"installed_apps","args":{}}', '{"id":"two","ok":[{"slug":"tabix","name":"UlvanorTabix","description":"Spreadsheets","installed":true}]}'],
+      ['{"id":{"n":[3]},"command":"launch_app","args":{"slug":"Ivra"}}', '{"id":{"n":[3]},"error":"Ulvanor does not recognise that application"}'],
+      ['{"id":4,"command":"launch_app"}', '{"id":4,"error":"invalid args `slug` for command `launch_app`: command launch_app missing required key slug"}'],
+      ['{"id":5,"command":"launch_rocket"}', '{"id":5,"error":"Command launch_rocket not found"}'],
+      ['{"id":6,"command":"plugin:window|minimize"}', '{"id":6,"error":"Command plugin:window|minimize not allowed by ACL"}'],
+      ['{"id":7}', '{"id":7,"error":"hub-invoke: the line names no command"}'],
+      ['{"id":8,"command":9}', '{"id":8,"error":"hub-invoke: the line names no command"}'],
+      ['{"command":"local_user"}', null],
+      ['not json', '{"id":null,"error":"hub-invoke: the line is not a JSON object"}'],
+      ['[1,2]', '{"id":null,"error":"hub-invoke: the line is not a JSON object"}'],
+      ['{"id":10,"command":"installed_apps"', '{"id":null,"error":"hub-invoke: the line is not a JSON object"}'],
+      [`{"id":11,"command":"installed_apps","args":${'['.repeat(100)}${']'.repeat(100)}}`, '{"id":null,"error":"The request is nested too deeply."}'],
+    ];
+    for (const [line] of cases) session.send(line, undefined);
+    assert.equal(await session.end(), 0);
+    assert.equal(session.stderr, '');
+    assert.equal(session.lines.length, cases.length);
+    cases.forEach(([line, answer], i) => {
+      if (answer === null) assert.match(session.lines[i], /^\{"id":null,"ok":"[^"]*"\}$/, line);
+      else assert.equal(session.lines[i], answer, line);
+    });
+  });
+
+  test('with no input at all, exits 0 at once', async () => {
+    const session = startSession({ HOME: sandbox });
+    assert.equal(await session.end(), 0);
+    assert.deepEqual(session.lines, []);
   });
 });

@@ -68,19 +68,19 @@ async function pageReady(session) {
   );
 }
 
-// The process the driver started for the session: its only child, whichever of its threads started it.
-async function browserPid(driver) {
+// The only child of process `parent`, whichever of its threads started it.
+async function onlyChildOf(parent, what) {
   const children = async () => {
-    const tasks = await readdir(`/proc/${driver.pid}/task`).catch(() => []);
+    const tasks = await readdir(`/proc/${parent}/task`).catch(() => []);
     const lists = await Promise.all(
-      tasks.map((task) => readFile(`/proc/${driver.pid}/task/${task}/children`, 'utf8').catch(() => '')),
+      tasks.map((task) => readFile(`/proc/${parent}/task/${task}/children`, 'utf8').catch(() => '')),
     );
     return lists.join(' ').split(' ').filter(Boolean).map(Number);
   };
   const [pid] = await waitFor(async () => {
     const found = await children();
     return found.length > 0 ? found : null;
-  }, { what: 'the browser process' });
+  }, { what });
   return pid;
 }
 
@@ -95,8 +95,10 @@ export function renderedTexts(session, css) {
 }
 
 // Starts the driver and a session on the Hub's test build. `close()` always ends both and removes the
-// environment: `{ env, remove }`, made by makeHubEnvironment() unless given.
-export async function openHub({ environment: given } = {}) {
+// environment: `{ env, remove }`, made by makeHubEnvironment() unless given. With `launcher`, the driver
+// starts that program instead, which starts the test build as its only child with the arguments it got
+// (to learn the Hub's exit status, say).
+export async function openHub({ environment: given, launcher } = {}) {
   const environment = given ?? (await makeHubEnvironment());
   const driver = await Driver.start({ binary: await onPath('WebKitWebDriver'), env: environment.env });
   const hub = {
@@ -115,9 +117,11 @@ export async function openHub({ environment: given } = {}) {
   };
   try {
     hub.session = await driver.newSession({
-      'webkitgtk:browserOptions': { binary: automationBinary, args: [] },
+      'webkitgtk:browserOptions': { binary: launcher ?? automationBinary, args: [] },
     });
-    hub.pid = await browserPid(driver);
+    // The process the driver started for the session, and the launcher's child when there is one.
+    hub.pid = await onlyChildOf(driver.pid, 'the browser process');
+    if (launcher) hub.pid = await onlyChildOf(hub.pid, 'the Hub under its launcher');
     [hub.windowId] = await waitFor(async () => {
       const ids = await visibleWindowsOf(hub.pid);
       return ids.length > 0 ? ids : null;

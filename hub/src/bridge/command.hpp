@@ -2,6 +2,7 @@
 // One entry of the command table: its name, where it runs, what the host injects and what the page sends.
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ struct CallContext {
     const config::Configuration* configuration = nullptr;
     CallingWindow* window = nullptr;
     PendingSignIn* pending_sign_in = nullptr;
+    // Requested when the host is ending (its window closed): a command that waits long (for the browser, for
+    // a web site) returns soon after, whatever its answer, since nobody is left to read it.
+    std::stop_token stop;
 };
 
 using Handler = std::function<Result<Json>(const CallContext&, const Arguments&)>;

@@ -29,8 +29,8 @@ Result<CallContext> inject(const Command& command, const CallContext& available)
 
 }  // namespace
 
-Result<Json> Dispatcher::run_now(const Command& command, const Call& call) const {
-    const CallContext available{parts_.configuration, call.window, parts_.pending_sign_in};
+Result<Json> Dispatcher::run_now(const Command& command, const Call& call, std::stop_token stop) const {
+    const CallContext available{parts_.configuration, call.window, parts_.pending_sign_in, std::move(stop)};
     Result<CallContext> context = inject(command, available);
     if (!context) return fail(context.error());
     Result<Arguments> arguments = extract_arguments(command.name, command.params, call.args);
@@ -56,13 +56,14 @@ void Dispatcher::invoke(Call call, ReplyFn reply) {
     }
 
     if (command->runs == Runs::Main) {
-        reply(run_now(*command, call));
+        // Inside the call: it ends before anything could stop it.
+        reply(run_now(*command, call, {}));
         return;
     }
 
     auto shared_reply = std::make_shared<ReplyFn>(std::move(reply));
-    parts_.pool.submit([this, command, call = std::move(call), shared_reply]() mutable {
-        auto result = std::make_shared<Result<Json>>(run_now(*command, call));
+    parts_.pool.submit([this, command, call = std::move(call), shared_reply](std::stop_token stop) mutable {
+        auto result = std::make_shared<Result<Json>>(run_now(*command, call, std::move(stop)));
         parts_.loop.post([shared_reply, result] { (*shared_reply)(std::move(*result)); });
     });
 }

@@ -39,7 +39,7 @@ public:
     void invoke(Call call, ReplyFn reply);
 
 private:
-    Result<Json> run_now(const Command& command, const Call& call) const;
+    Result<Json> run_now(const Command& command, const Call& call, std::stop_token stop) const;
 
     DispatcherParts parts_;
 };

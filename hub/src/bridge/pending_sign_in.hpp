@@ -1,8 +1,12 @@
 #pragma once
-// The one piece of state the host manages for commands: the browser sign-in in progress, if any.
-// Commands reach it only through injection; its lock is held only to take, store or close the listener.
+// The one piece of state the host manages for commands: the browser sign-in in progress, if any, as the
+// listener its browser will come back to. Commands reach it only through injection. Its lock is held only
+// to take, store or close the listener, never while anybody waits for the browser.
 
 #include <mutex>
+#include <optional>
+
+#include "platform/sockets.hpp"
 
 namespace hub::bridge {
 
@@ -12,10 +16,31 @@ public:
     PendingSignIn(const PendingSignIn&) = delete;
     PendingSignIn& operator=(const PendingSignIn&) = delete;
 
-    std::mutex& lock() { return mutex_; }
+    // Keeps the listener of a new sign-in; one kept from an earlier sign-in is closed, so a browser still
+    // heading for its port finds nothing there.
+    void replace(platform::TcpListener listener) {
+        std::lock_guard lock(mutex_);
+        listener_ = std::move(listener);
+    }
+
+    // Hands the kept listener over to its one waiter; nothing is kept afterwards.
+    std::optional<platform::TcpListener> take() {
+        std::lock_guard lock(mutex_);
+        std::optional<platform::TcpListener> taken = std::move(listener_);
+        listener_.reset();
+        return taken;
+    }
+
+    // Closes the kept listener, if any. One already taken by a waiter is not reachable from here.
+    void cancel() {
+        std::lock_guard lock(mutex_);
+        listener_.reset();
+    }
 
 private:
+    // std::mutex cannot be left locked by a holder that failed, so no command ever finds it unusable.
     std::mutex mutex_;
+    std::optional<platform::TcpListener> listener_;
 };
 
 }  // namespace hub::bridge

@@ -3,6 +3,7 @@
 namespace hub::bridge {
 
 WorkerPool::~WorkerPool() {
+    stop_.request_stop();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -11,7 +12,7 @@ WorkerPool::~WorkerPool() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-void WorkerPool::submit(std::function<void()> task) {
+void WorkerPool::submit(Task task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(std::move(task));
@@ -27,10 +28,10 @@ void WorkerPool::work() {
         ready_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
         --idle_;
         if (tasks_.empty()) return;  // stopping, nothing left
-        std::function<void()> task = std::move(tasks_.front());
+        Task task = std::move(tasks_.front());
         tasks_.pop_front();
         lock.unlock();
-        task();
+        task(stop_.get_token());
         lock.lock();
     }
 }

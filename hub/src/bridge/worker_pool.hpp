@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -14,23 +15,30 @@ namespace hub::bridge {
 
 class WorkerPool {
 public:
+    // A task is told through its token when the pool's owner is ending: a task that may wait long
+    // watches it and returns soon after.
+    using Task = std::function<void(std::stop_token)>;
+
     WorkerPool() = default;
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
-    // Finishes the tasks already queued, then joins every thread.
+    // Requests the stop, runs the tasks already queued (they see the stop), then joins every thread.
     ~WorkerPool();
 
-    void submit(std::function<void()> task);
+    void submit(Task task);
+    // Tells every task, running or still to come, to stop.
+    void request_stop() { stop_.request_stop(); }
 
 private:
     void work();
 
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<std::function<void()>> tasks_;
+    std::deque<Task> tasks_;
     std::vector<std::thread> threads_;
     std::size_t idle_ = 0;
     bool stopping_ = false;
+    std::stop_source stop_;
 };
 
 }  // namespace hub::bridge

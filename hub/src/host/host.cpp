@@ -4,6 +4,7 @@
 #include "apps/app_commands.hpp"
 #include "recent/recent_commands.hpp"
 #include "settings/settings_commands.hpp"
+#include "sign_in/sign_in_commands.hpp"
 #include "web/open_in_browser.hpp"
 #include "window/window_commands.hpp"
 
@@ -35,6 +36,7 @@ bridge::CommandTable make_command_table() {
     apps::register_commands(table);
     recent::register_commands(table);
     settings::register_commands(table);
+    sign_in::register_commands(table);
     web::register_commands(table);
     window::register_commands(table);
     return table;

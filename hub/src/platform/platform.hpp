@@ -53,4 +53,8 @@ Result<void> run_on_thread_with_stack(std::size_t stack_bytes, const std::functi
 // How many threads the machine runs at once; at least 1.
 unsigned hardware_threads();
 
+// Ends the process now with `status`: the standard streams are flushed, and nothing else is waited for
+// (other threads end with the process, mid-task) or torn down (no destructor runs).
+[[noreturn]] void end_process_now(int status);
+
 }  // namespace hub::platform

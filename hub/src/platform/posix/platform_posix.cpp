@@ -1,6 +1,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -53,6 +54,11 @@ Result<void> run_on_thread_with_stack(std::size_t stack_bytes, const std::functi
 unsigned hardware_threads() {
     const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+void end_process_now(int status) {
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 }  // namespace hub::platform

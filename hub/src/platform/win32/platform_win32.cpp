@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/os_error.hpp"
@@ -62,6 +64,11 @@ unsigned hardware_threads() {
     // Every processor group counts: a machine with more than 64 logical processors has several.
     const DWORD active = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
     return active > 0 ? static_cast<unsigned>(active) : 1;
+}
+
+void end_process_now(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 }  // namespace hub::platform

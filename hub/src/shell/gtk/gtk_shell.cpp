@@ -10,6 +10,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/worker_pool.hpp"
+#include "platform/platform.hpp"
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/bridge_transport.hpp"
 #include "shell/gtk/embedded_origin.hpp"
@@ -67,7 +68,10 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
     webkit_web_view_load_uri(view, embedded_uri(configuration.window.page).c_str());
     window.open(configuration.window);
     gtk_main();
-    return {};
+    // The window is closed and the process ends here, with status 0. Async tasks may still be running (a
+    // sign-in waits minutes for the browser, a request to the account site up to half a minute): they are
+    // not waited for, and nothing they use is torn down under them. Their sockets close with the process.
+    platform::end_process_now(0);
 }
 
 }  // namespace

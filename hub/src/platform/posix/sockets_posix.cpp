@@ -1,0 +1,140 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/os_error.hpp"
+#include "platform/sockets.hpp"
+
+namespace hub::platform {
+
+namespace {
+
+int fd_of(const Socket& socket) { return static_cast<int>(socket.handle()); }
+
+Socket adopt(int fd) { return Socket(static_cast<SocketHandle>(fd)); }
+
+Result<void> set_nonblocking_flag(int fd, bool nonblocking) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return last_os_failure();
+    const int wanted = nonblocking ? flags | O_NONBLOCK : flags & ~O_NONBLOCK;
+    if (wanted != flags && ::fcntl(fd, F_SETFL, wanted) < 0) return last_os_failure();
+    return {};
+}
+
+// Errors accept(2) passes on from a connection that failed before it was taken: Linux asks callers to
+// treat them as "nothing waiting" and try again.
+bool connection_went_away(int error) {
+    switch (error) {
+        case ECONNABORTED:
+        case EPROTO:
+        case ENETDOWN:
+        case ENOPROTOOPT:
+        case EHOSTDOWN:
+        case ENONET:
+        case EHOSTUNREACH:
+        case EOPNOTSUPP:
+        case ENETUNREACH:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+Socket::Socket(Socket&& other) noexcept : handle_(other.handle_) { other.handle_ = no_socket; }
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        other.handle_ = no_socket;
+    }
+    return *this;
+}
+
+void Socket::close() {
+    // Not retried on EINTR: Linux has released the descriptor whatever close answers.
+    if (is_open()) ::close(fd_of(*this));
+    handle_ = no_socket;
+}
+
+Result<void> TcpConnection::set_blocking() { return set_nonblocking_flag(fd_of(socket_), false); }
+
+Result<void> TcpConnection::set_read_timeout(std::chrono::milliseconds limit) {
+    timeval time{};
+    time.tv_sec = static_cast<time_t>(limit.count() / 1000);
+    time.tv_usec = static_cast<suseconds_t>(limit.count() % 1000 * 1000);
+    if (::setsockopt(fd_of(socket_), SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time) != 0) return last_os_failure();
+    return {};
+}
+
+Result<TcpConnection> TcpConnection::duplicate() const {
+    const int copy = ::fcntl(fd_of(socket_), F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return last_os_failure();
+    return TcpConnection(adopt(copy));
+}
+
+Result<std::size_t> TcpConnection::read(char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::recv(fd_of(socket_), into, size, 0);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        // A read past the time-out fails with EAGAIN ("Resource temporarily unavailable").
+        if (errno != EINTR) return last_os_failure();
+    }
+}
+
+Result<void> TcpConnection::write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        // MSG_NOSIGNAL: a browser that already closed its end must not end the Hub with SIGPIPE.
+        const ssize_t sent = ::send(fd_of(socket_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR) continue;
+            return last_os_failure();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return {};
+}
+
+Result<TcpListener> TcpListener::bind_loopback() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return last_os_failure();
+    Socket socket = adopt(fd);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return last_os_failure();
+    if (::listen(fd, SOMAXCONN) != 0) return last_os_failure();
+    return TcpListener(std::move(socket));
+}
+
+Result<std::uint16_t> TcpListener::local_port() const {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd_of(socket_), reinterpret_cast<sockaddr*>(&address), &length) != 0) return last_os_failure();
+    return ntohs(address.sin_port);
+}
+
+Result<void> TcpListener::set_nonblocking() { return set_nonblocking_flag(fd_of(socket_), true); }
+
+Result<std::optional<TcpConnection>> TcpListener::accept() {
+    for (;;) {
+        const int fd = ::accept4(fd_of(socket_), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) return std::optional<TcpConnection>(TcpConnection(adopt(fd)));
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (error == EAGAIN || error == EWOULDBLOCK || connection_went_away(error)) {
+            return std::optional<TcpConnection>();
+        }
+        return os_failure(error);
+    }
+}
+
+}  // namespace hub::platform

@@ -1,0 +1,84 @@
+#pragma once
+// TCP on the loopback interface, as the browser sign-in needs it: a listener on 127.0.0.1 that is polled
+// without waiting, and the connections it takes. BSD sockets (platform/posix/sockets_posix.cpp) or Windows
+// Sockets (platform/win32/sockets_win32.cpp). Failures as platform.hpp says. Every socket is closed on exec
+// (not inherited): the Hub starts other programs, which must not keep a sign-in port open.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "core/result.hpp"
+
+namespace hub::platform {
+
+// The system's socket handle: a descriptor on POSIX, a SOCKET on Windows.
+using SocketHandle = std::uintptr_t;
+
+// One owner of one open socket; closing it (or destroying it) releases the handle.
+class Socket {
+public:
+    Socket() = default;
+    explicit Socket(SocketHandle handle) : handle_(handle) {}
+    Socket(Socket&& other) noexcept;
+    Socket& operator=(Socket&& other) noexcept;
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    ~Socket() { close(); }
+
+    bool is_open() const { return handle_ != no_socket; }
+    SocketHandle handle() const { return handle_; }
+    void close();
+
+    static constexpr SocketHandle no_socket = ~SocketHandle{0};
+
+private:
+    SocketHandle handle_ = no_socket;
+};
+
+// An accepted connection.
+class TcpConnection {
+public:
+    explicit TcpConnection(Socket socket) : socket_(std::move(socket)) {}
+
+    // Reads wait for data (accepted connections may start out non-blocking, as their listener is).
+    Result<void> set_blocking();
+    // A read that waits longer than this fails.
+    Result<void> set_read_timeout(std::chrono::milliseconds limit);
+    // A second handle on the same connection; either may be closed first.
+    Result<TcpConnection> duplicate() const;
+    // The next bytes, up to `size` of them: 0 once the other end has closed. An interrupted read is retried.
+    Result<std::size_t> read(char* into, std::size_t size);
+    // Writes every byte, repeating partial writes. A connection the other end closed fails; it never
+    // raises a signal.
+    Result<void> write_all(std::string_view bytes);
+    void close() { socket_.close(); }
+
+private:
+    Socket socket_;
+};
+
+// A listening socket.
+class TcpListener {
+public:
+    // Bound to 127.0.0.1 on a port the system chooses, and listening.
+    static Result<TcpListener> bind_loopback();
+
+    Result<std::uint16_t> local_port() const;
+    // Accepting never waits from then on.
+    Result<void> set_nonblocking();
+    // The next waiting connection; nothing when none is waiting on a non-blocking listener, or when one
+    // went away before it could be taken.
+    Result<std::optional<TcpConnection>> accept();
+    void close() { socket_.close(); }
+    bool is_open() const { return socket_.is_open(); }
+
+private:
+    explicit TcpListener(Socket socket) : socket_(std::move(socket)) {}
+    Socket socket_;
+};
+
+}  // namespace hub::platform

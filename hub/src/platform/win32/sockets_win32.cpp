@@ -1,0 +1,152 @@
+// winsock2.h before windows.h, which would otherwise bring in the older winsock.h.
+// clang-format off
+#include <winsock2.h>
+#include <windows.h>
+// clang-format on
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/os_error.hpp"
+#include "platform/sockets.hpp"
+
+namespace hub::platform {
+
+namespace {
+
+// Sockets made here: not inherited by the programs the Hub starts. Overlapped, as socket() makes them, so
+// that SO_RCVTIMEO applies to blocking reads.
+constexpr DWORD socket_flags = WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT;
+
+SOCKET socket_of(const Socket& socket) { return static_cast<SOCKET>(socket.handle()); }
+
+Socket adopt(SOCKET socket) { return Socket(static_cast<SocketHandle>(socket)); }
+
+Error last_socket_failure() { return os_failure(WSAGetLastError()); }
+
+// Windows Sockets must be started once per process before any other call; it stays started until the
+// process ends. https://learn.microsoft.com/windows/win32/api/winsock/nf-winsock-wsastartup
+Result<void> start_sockets() {
+    static const int started = [] {
+        WSADATA data{};
+        return WSAStartup(MAKEWORD(2, 2), &data);
+    }();
+    if (started != 0) return os_failure(started);
+    return {};
+}
+
+Result<void> set_nonblocking_mode(const Socket& socket, bool nonblocking) {
+    u_long mode = nonblocking ? 1 : 0;
+    if (ioctlsocket(socket_of(socket), FIONBIO, &mode) != 0) return last_socket_failure();
+    return {};
+}
+
+}  // namespace
+
+Socket::Socket(Socket&& other) noexcept : handle_(other.handle_) { other.handle_ = no_socket; }
+
+Socket& Socket::operator=(Socket&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        other.handle_ = no_socket;
+    }
+    return *this;
+}
+
+void Socket::close() {
+    if (is_open()) closesocket(socket_of(*this));
+    handle_ = no_socket;
+}
+
+Result<void> TcpConnection::set_blocking() { return set_nonblocking_mode(socket_, false); }
+
+Result<void> TcpConnection::set_read_timeout(std::chrono::milliseconds limit) {
+    const DWORD milliseconds = static_cast<DWORD>(limit.count());
+    if (setsockopt(socket_of(socket_), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&milliseconds),
+                   sizeof milliseconds) != 0) {
+        return last_socket_failure();
+    }
+    return {};
+}
+
+Result<TcpConnection> TcpConnection::duplicate() const {
+    // The supported way to copy a socket (DuplicateHandle may not give a usable one).
+    // https://learn.microsoft.com/windows/win32/api/winsock2/nf-winsock2-wsaduplicatesocketw
+    WSAPROTOCOL_INFOW info{};
+    if (WSADuplicateSocketW(socket_of(socket_), GetCurrentProcessId(), &info) != 0) return last_socket_failure();
+    const SOCKET copy = WSASocketW(info.iAddressFamily, info.iSocketType, info.iProtocol, &info, 0, socket_flags);
+    if (copy == INVALID_SOCKET) return last_socket_failure();
+    return TcpConnection(adopt(copy));
+}
+
+Result<std::size_t> TcpConnection::read(char* into, std::size_t size) {
+    const int chunk = static_cast<int>(std::min<std::size_t>(size, INT_MAX));
+    for (;;) {
+        const int got = recv(socket_of(socket_), into, chunk, 0);
+        if (got != SOCKET_ERROR) return static_cast<std::size_t>(got);
+        // A read past the time-out fails with WSAETIMEDOUT.
+        if (WSAGetLastError() != WSAEINTR) return last_socket_failure();
+    }
+}
+
+Result<void> TcpConnection::write_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+        const int sent = send(socket_of(socket_), bytes.data(), chunk, 0);
+        if (sent == SOCKET_ERROR) {
+            if (WSAGetLastError() == WSAEINTR) continue;
+            return last_socket_failure();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return {};
+}
+
+Result<TcpListener> TcpListener::bind_loopback() {
+    HUB_TRY(start_sockets());
+    const SOCKET raw = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, socket_flags);
+    if (raw == INVALID_SOCKET) return last_socket_failure();
+    Socket socket = adopt(raw);
+    // Without it, another program could bind the same port with SO_REUSEADDR and take the browser's
+    // request. https://learn.microsoft.com/windows/win32/winsock/using-so-reuseaddr-and-so-exclusiveaddruse
+    const BOOL exclusive = TRUE;
+    if (setsockopt(raw, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive), sizeof exclusive) !=
+        0) {
+        return last_socket_failure();
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (bind(raw, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return last_socket_failure();
+    if (listen(raw, SOMAXCONN) != 0) return last_socket_failure();
+    return TcpListener(std::move(socket));
+}
+
+Result<std::uint16_t> TcpListener::local_port() const {
+    sockaddr_in address{};
+    int length = sizeof address;
+    if (getsockname(socket_of(socket_), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return last_socket_failure();
+    }
+    return ntohs(address.sin_port);
+}
+
+Result<void> TcpListener::set_nonblocking() { return set_nonblocking_mode(socket_, true); }
+
+Result<std::optional<TcpConnection>> TcpListener::accept() {
+    const SOCKET raw = ::accept(socket_of(socket_), nullptr, nullptr);
+    if (raw == INVALID_SOCKET) {
+        const int error = WSAGetLastError();
+        // WSAECONNRESET: the connection was reset before it could be taken.
+        if (error == WSAEWOULDBLOCK || error == WSAECONNRESET) return std::optional<TcpConnection>();
+        return os_failure(error);
+    }
+    Socket socket = adopt(raw);
+    // An accepted socket takes its listener's attributes; inheritance is cleared again to be sure.
+    if (!SetHandleInformation(reinterpret_cast<HANDLE>(raw), HANDLE_FLAG_INHERIT, 0)) return last_os_failure();
+    return std::optional<TcpConnection>(TcpConnection(std::move(socket)));
+}
+
+}  // namespace hub::platform
