@@ -1,6 +1,7 @@
 #include "host/host.hpp"
 
 #include "apps/app_commands.hpp"
+#include "frame/frame_commands.hpp"
 #include "recent/recent_commands.hpp"
 #include "settings/settings_commands.hpp"
 #include "web/open_in_browser.hpp"
@@ -35,6 +36,7 @@ bridge::CommandTable make_command_table() {
     settings::register_commands(table);
     web::register_commands(table);
     window::register_commands(table);
+    frame::register_commands(table);
     return table;
 }
 
