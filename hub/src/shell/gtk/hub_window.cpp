@@ -40,6 +40,9 @@ HubWindow::HubWindow(const config::WindowEntry& entry, WebKitWebView* view, fram
       commands_(window_, view_),
       events_(view_) {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    // The minimum is the page's: where GTK draws the frame itself (the page's caption), the window's hints
+    // include that frame, and GTK raises them to the view's request plus the frame.
+    gtk_widget_set_size_request(GTK_WIDGET(view_), entry.min_width, entry.min_height);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroyed), this);
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_activity_changed), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
