@@ -1,7 +1,5 @@
 // The caption's window procedure on a real Win32 window (under Wine in CI), driven through the caption
 // commands as the page calls them.
-#include "frame/win32/caption_subclass.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "frame/caption_appearance.hpp"
 #include "frame/caption_state.hpp"
 #include "frame/frame_commands.hpp"
+#include "frame/win32/caption_subclass.hpp"
 
 namespace hub::frame {
 namespace {
@@ -27,6 +26,16 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
         default:
             return DefWindowProcW(window, message, wparam, lparam);
     }
+}
+
+// mingw-w64's import library leaves GetWindowSubclass out; comctl32 exports it as ordinal 411.
+BOOL get_window_subclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR* reference) {
+    using Function = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR*);
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"comctl32.dll"), MAKEINTRESOURCEA(411));
+    if (found == nullptr) return FALSE;
+    // Through the one function type every other converts from without a warning.
+    const auto function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+    return function(window, procedure, id, reference);
 }
 
 const wchar_t* window_class() {
@@ -125,9 +134,7 @@ protected:
 
     bool hovered() { return call("titlebar_max_hovered").value().get<bool>(); }
 
-    static int band() {
-        return std::max(GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER), 4);
-    }
+    static int band() { return std::max(GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER), 4); }
 
     HWND window;
     Win32Window calling;
@@ -135,7 +142,7 @@ protected:
 };
 
 TEST_F(CaptionSubclass, TakesTheCaptionStripIntoTheClientArea) {
-    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window, nullptr) << GetLastError();
     const RECT before = window_rect();
     ASSERT_GT(client_origin().y, before.top);  // the system's caption
     const LONG left_frame = client_origin().x - before.left;
@@ -148,7 +155,7 @@ TEST_F(CaptionSubclass, TakesTheCaptionStripIntoTheClientArea) {
 
     DWORD_PTR reference = 1;
     EXPECT_EQ(win32::subclass_id, 0x554C5641U);
-    EXPECT_TRUE(GetWindowSubclass(window, win32::caption_procedure, win32::subclass_id, &reference));
+    EXPECT_TRUE(get_window_subclass(window, win32::caption_procedure, win32::subclass_id, &reference));
     EXPECT_EQ(reference, 0U);
 }
 
@@ -225,8 +232,8 @@ TEST_F(CaptionSubclass, SwallowsThePressAndPostsOneMaximiseOrRestoreOnRelease) {
     // Elsewhere the messages go on to the window as usual.
     send(WM_NCLBUTTONDOWN, HTCAPTION);
     send(WM_NCLBUTTONUP, HTCAPTION);
-    EXPECT_EQ(reached_window, (std::vector<std::pair<UINT, WPARAM>>{{WM_NCLBUTTONDOWN, HTCAPTION},
-                                                                     {WM_NCLBUTTONUP, HTCAPTION}}));
+    EXPECT_EQ(reached_window,
+              (std::vector<std::pair<UINT, WPARAM>>{{WM_NCLBUTTONDOWN, HTCAPTION}, {WM_NCLBUTTONUP, HTCAPTION}}));
     EXPECT_TRUE(posted_commands().empty());
 
     ShowWindow(window, SW_MAXIMIZE);

@@ -13,7 +13,11 @@ Json appearance_json(const bridge::CaptionAppearance& appearance) {
 }
 
 bridge::CaptionAppearance windows_caption_appearance() {
-    return {.platform = "windows", .style = "system", .layout = ":minimize,maximize,close", .icons = {}, .corner_radius = 0};
+    return {.platform = "windows",
+            .style = "system",
+            .layout = ":minimize,maximize,close",
+            .icons = {},
+            .corner_radius = 0};
 }
 
 }  // namespace hub::frame

@@ -18,8 +18,8 @@
 namespace hub::frame::win32 {
 
 // "ULVA", the first letter in the most significant byte.
-inline constexpr std::uint32_t subclass_id = (std::uint32_t{'U'} << 24) | (std::uint32_t{'L'} << 16) |
-                                             (std::uint32_t{'V'} << 8) | std::uint32_t{'A'};
+inline constexpr std::uint32_t subclass_id =
+    (std::uint32_t{'U'} << 24) | (std::uint32_t{'L'} << 16) | (std::uint32_t{'V'} << 8) | std::uint32_t{'A'};
 
 LRESULT CALLBACK caption_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
                                    DWORD_PTR reference);

@@ -1,9 +1,8 @@
-#include "frame/win32/caption_subclass.hpp"
-
 #include <windowsx.h>
 
 #include "frame/caption_rules.hpp"
 #include "frame/caption_state.hpp"
+#include "frame/win32/caption_subclass.hpp"
 #include "platform/os_error.hpp"
 
 namespace hub::frame::win32 {

@@ -11,7 +11,7 @@ namespace hub::shell {
 
 namespace {
 
-// GTK's own fallback, and the order the page draws when the desktop names none.
+// When the desktop names no layout: the buttons on the right, in the usual order.
 constexpr std::string_view default_layout = ":minimize,maximize,close";
 
 // The size GTK's own title-bar buttons draw these icons at.
