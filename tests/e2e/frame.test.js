@@ -28,21 +28,21 @@ async function pageInsets(hub) {
   await hub.session.executeSync(`window.__pointer = null;
     addEventListener('mousemove', (event) => { window.__pointer = { x: event.clientX, y: event.clientY }; });
     return null;`);
-  const window = await windowGeometry(hub.windowId);
+  const client = await windowGeometry(hub.windowId);
   const frame = (await frameExtents(hub.windowId)) ?? { left: 0, top: 0 };
   const pointerSeen = () => waitFor(() => hub.session.executeSync('return window.__pointer'), {
     what: 'the page to see the pointer',
   });
   // First somewhere else: a pointer already at the probe would send no event.
-  const probe = { x: window.x + 300, y: window.y + 200 };
+  const probe = { x: client.x + 300, y: client.y + 200 };
   await movePointer(probe.x - 10, probe.y - 10);
   await pointerSeen();
   await hub.session.executeSync('window.__pointer = null; return null;');
   await movePointer(probe.x, probe.y);
   const seen = await pointerSeen();
   return {
-    left: probe.x - seen.x - (window.x - frame.left),
-    top: probe.y - seen.y - (window.y - frame.top),
+    left: probe.x - seen.x - (client.x - frame.left),
+    top: probe.y - seen.y - (client.y - frame.top),
   };
 }
 
