@@ -23,27 +23,23 @@ import {
 const windowButtons = ['minimize', 'maximize', 'restore', 'close'];
 
 // How far the page lies from the outer edges of the window, frame included, found with a real pointer
-// move: where the pointer is on the screen against where the page saw it.
+// move: the page's origin on the screen is where the pointer is on the screen less where it is in the page.
 async function pageInsets(hub) {
-  await hub.session.executeSync(`window.__pointer = null;
-    addEventListener('mousemove', (event) => { window.__pointer = { x: event.clientX, y: event.clientY }; });
+  await hub.session.executeSync(`window.__origin = null;
+    addEventListener('mousemove', (event) => {
+      window.__origin = { x: event.screenX - event.clientX, y: event.screenY - event.clientY };
+    });
     return null;`);
   const client = await windowGeometry(hub.windowId);
   const frame = (await frameExtents(hub.windowId)) ?? { left: 0, top: 0 };
-  const pointerSeen = () => waitFor(() => hub.session.executeSync('return window.__pointer'), {
-    what: 'the page to see the pointer',
-  });
-  // First somewhere else: a pointer already at the probe would send no event.
-  const probe = { x: client.x + 300, y: client.y + 200 };
-  await movePointer(probe.x - 10, probe.y - 10);
-  await pointerSeen();
-  await hub.session.executeSync('window.__pointer = null; return null;');
-  await movePointer(probe.x, probe.y);
-  const seen = await pointerSeen();
-  return {
-    left: probe.x - seen.x - (client.x - frame.left),
-    top: probe.y - seen.y - (client.y - frame.top),
-  };
+  // Moved again on every look: a pointer that stays put sends no event.
+  let moves = 0;
+  const origin = await waitFor(async () => {
+    moves += 1;
+    await movePointer(client.x + 300 + (moves % 2) * 10, client.y + 200);
+    return hub.session.executeSync('return window.__origin');
+  }, { what: 'the page to see the pointer' });
+  return { left: origin.x - (client.x - frame.left), top: origin.y - (client.y - frame.top) };
 }
 
 describe('the window frame', { timeout: 300_000 }, () => {
