@@ -30,6 +30,7 @@ public:
         return false;
     }
     Result<void> set_background_color(const Colour&) override { return did("set_background_color"); }
+    WebView web_view() const override { return {.name = "webview", .version = "1.0"}; }
     std::int64_t listen(std::string, std::int64_t) override {
         ran.emplace_back("listen");
         return 1;

@@ -22,6 +22,12 @@ struct Colour {
     double alpha;
 };
 
+// The web-view library a window's page runs in, by its own name, and the version running.
+struct WebView {
+    std::string_view name;
+    std::string version;
+};
+
 class CallingWindow {
 public:
     virtual ~CallingWindow() = default;
@@ -37,6 +43,8 @@ public:
     virtual Result<void> close() = 0;
     virtual Result<bool> is_maximized() = 0;
     virtual Result<void> set_background_color(const Colour& colour) = 0;
+
+    virtual WebView web_view() const = 0;
 
     // The page's event listeners: the window keeps them, and hands each event to the page's callbacks.
     // Answers the new listener's event id.

@@ -1,5 +1,6 @@
 #include "host/host.hpp"
 
+#include "about/about_commands.hpp"
 #include "apps/app_commands.hpp"
 #include "recent/recent_commands.hpp"
 #include "settings/settings_commands.hpp"
@@ -35,6 +36,7 @@ bridge::CommandTable make_command_table() {
     settings::register_commands(table);
     web::register_commands(table);
     window::register_commands(table);
+    about::register_commands(table);
     return table;
 }
 

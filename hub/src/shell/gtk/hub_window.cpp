@@ -1,5 +1,7 @@
 #include "shell/gtk/hub_window.hpp"
 
+#include <string>
+
 #include "shell/gtk/callback_guard.hpp"
 #include "shell/gtk/embedded_origin.hpp"
 
@@ -53,6 +55,13 @@ void HubWindow::open(const config::WindowEntry& entry) {
 
 bool HubWindow::shows_embedded_page() const {
     return view_ != nullptr && is_embedded_uri(webkit_web_view_get_uri(view_));
+}
+
+// The library's version as it runs, which may be newer than the one the Hub was built against.
+bridge::WebView HubWindow::web_view() const {
+    return {.name = "webkitgtk",
+            .version = std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +
+                       "." + std::to_string(webkit_get_micro_version())};
 }
 
 void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {

@@ -38,6 +38,7 @@ public:
     Result<void> set_background_color(const bridge::Colour& colour) override {
         return commands_.set_background_color(colour);
     }
+    bridge::WebView web_view() const override;
 
     std::int64_t listen(std::string event, std::int64_t handler) override {
         return events_.listen(std::move(event), handler);
