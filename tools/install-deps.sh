@@ -16,6 +16,8 @@ packages=(
   xvfb xauth webkit2gtk-driver xdotool imagemagick x11-utils
   # a window manager for the window tests: closing as a user does, maximising
   openbox wmctrl
+  # reading the X clipboard the About panel copies to
+  xclip
   # page tests: node:test, and Playwright driving Debian's Chromium
   nodejs npm chromium
   # redrawing the icons (tools/make-icons.sh, tools/make-app-icons.sh)
