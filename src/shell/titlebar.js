@@ -57,6 +57,8 @@
   const root = document.documentElement;
   const setRoot = (name, value) => root.setAttribute(name, value);
   const onWindows = () => state.appearance.platform === 'windows';
+  // The caption on screen, which a later setMode does not change until the next start.
+  const drawsCaption = () => root.getAttribute('data-titlebar') === 'integrated';
 
   // ---- The native side
 
@@ -253,7 +255,7 @@
   }
 
   function onSurfacePress(event, win) {
-    if (event.button !== 0 || handledPresses.has(event) || state.mode !== 'integrated') return;
+    if (event.button !== 0 || handledPresses.has(event) || !drawsCaption()) return;
     const pressed = pressedElement(event);
     if (!pressed || pressed.closest(NO_DRAG)) return;
     // A drag surface inside another sees the same press: it moves the window once.
@@ -318,7 +320,7 @@
   // Once Windows treats the Maximise button as non-client, the page gets no pointer events over it: the
   // hover state comes from the native side instead, asked while the pointer is in the bar.
   function startHoverPoll() {
-    if (!onWindows() || state.hoverTimer !== null) return;
+    if (!onWindows() || !drawsCaption() || state.hoverTimer !== null) return;
     const timer = setInterval(async () => {
       if (state.hoverInFlight) return;
       state.hoverInFlight = true;

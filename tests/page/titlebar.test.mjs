@@ -402,6 +402,10 @@ describe('the caption row', { timeout: 240_000 }, () => {
       await page.evaluate(() => window.dispatchEvent(new Event('resize')));
       await settle(page);
       assert.deepEqual(await callsOf(page, 'titlebar_set_max_button'), [zero]);
+      // Until then the caption on screen still works.
+      await page.mouse.dblclick(700, 16);
+      await settle(page);
+      assert.deepEqual(await windowCalls(page), ['window.startDragging', 'window.toggleMaximize']);
     } finally {
       await page.context().close();
     }
