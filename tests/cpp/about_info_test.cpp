@@ -75,7 +75,9 @@ TEST(AboutInfo, IsAnsweredFromTheStampThisProgramWasBuiltWith) {
     EXPECT_EQ(record["commit"], std::string(build_stamp().commit));
     // Either git read the checkout, or its failure says so; a build never has both or neither.
     EXPECT_NE(build_stamp().commit.empty(), build_stamp().git_state.empty());
-    if (!build_stamp().git_state.empty()) EXPECT_TRUE(build_stamp().git_state.starts_with("git failed"));
+    if (!build_stamp().git_state.empty()) {
+        EXPECT_TRUE(build_stamp().git_state.starts_with("git failed"));
+    }
 }
 
 }  // namespace
