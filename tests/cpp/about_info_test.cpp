@@ -48,13 +48,14 @@ constexpr BuildStamp modified_checkout{
 
 TEST(AboutInfo, CopiesTheStampInTheOrderThePageReadsAndEndsWithTheWebView) {
     const Json record = about_info(identity, shipped, bridge::WebView{.name = "webkitgtk", .version = "2.50.1"});
-    EXPECT_EQ(keys_of(record), (std::vector<std::string>{"app", "version", "suiteVersion", "release", "build", "commit",
-                                                         "commitDate", "modified", "gitState", "built", "target",
-                                                         "profile", "webkitgtk"}));
-    EXPECT_EQ(record.dump(), R"({"app":"Ulvanor Hub","version":"0.6.1","suiteVersion":"0.6.1","release":"0.6.1-r14",)"
-                             R"("build":"","commit":"","commitDate":"","modified":false,)"
-                             R"("gitState":"git failed: fatal: not a git repository (or any of the parent directories): .git",)"
-                             R"("built":"","target":"x86_64-pc-windows-msvc","profile":"release","webkitgtk":"2.50.1"})");
+    EXPECT_EQ(keys_of(record),
+              (std::vector<std::string>{"app", "version", "suiteVersion", "release", "build", "commit", "commitDate",
+                                        "modified", "gitState", "built", "target", "profile", "webkitgtk"}));
+    EXPECT_EQ(record.dump(),
+              R"({"app":"Ulvanor Hub","version":"0.6.1","suiteVersion":"0.6.1","release":"0.6.1-r14",)"
+              R"("build":"","commit":"","commitDate":"","modified":false,)"
+              R"("gitState":"git failed: fatal: not a git repository (or any of the parent directories): .git",)"
+              R"("built":"","target":"x86_64-pc-windows-msvc","profile":"release","webkitgtk":"2.50.1"})");
 
     const Json checkout = about_info(identity, modified_checkout, std::nullopt);
     EXPECT_EQ(checkout["commit"], "0123456789abcdef0123456789abcdef01234567");

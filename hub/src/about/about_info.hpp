@@ -13,6 +13,7 @@ namespace hub::about {
 // Members in the order the page's report reads them; the last is keyed by the web view's own name and
 // holds its version. A call from no window (hub-invoke) has no web view, and the record ends with
 // `profile`.
-Json about_info(const config::Identity& identity, const BuildStamp& stamp, const std::optional<bridge::WebView>& web_view);
+Json about_info(const config::Identity& identity, const BuildStamp& stamp,
+                const std::optional<bridge::WebView>& web_view);
 
 }  // namespace hub::about
