@@ -1,5 +1,6 @@
 // The Hub page's account side: who is signed in at start, the workspaces and upcoming work of the account
-// summary, the account dialog's sign-in and sign-out, and a page without the account script.
+// summary, the account dialog's sign-in and sign-out, and a page without the account script. Most cases use
+// a stand-in account script; those under "with the real account script" run the page's own.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -255,6 +256,123 @@ describe('the Hub page with an account', { timeout: 240_000 }, () => {
       assert.equal(await callCount(page, 'hub_account_summary'), 1, 'signed out, focus asks nothing about the account');
     } finally {
       await page.context().close();
+    }
+  });
+
+  describe('with the real account script', () => {
+    const anna = { name: 'Anna Smith', username: 'anna@example.org' };
+    const realAnswers = (extra = {}) =>
+      workingAnswers({
+        get_setting: { value: null },
+        set_setting: { value: null },
+        begin_sign_in: { value: 51234 },
+        await_sign_in: { hold: true },
+        cancel_sign_in: { value: null },
+        account_exchange: { value: null },
+        account_sign_out: { value: null },
+        hub_account_summary: { value: { status: 200, body: summary } },
+        ...extra,
+      });
+
+    // Waits until the script waits for the browser, then answers with the state it sent out.
+    async function browserReturns(page, callback) {
+      await page.waitForFunction(() => window.hostScript.heldCount('await_sign_in') === 1);
+      await page.evaluate((brought) => {
+        const opened = window.hostScript.calls.filter((call) => call.command === 'open_in_browser').at(-1).args.url;
+        const state = new URL(opened).searchParams.get('state');
+        window.hostScript.release('await_sign_in', { value: { code: null, state, error: null, ...brought } });
+      }, callback);
+    }
+
+    test('signs in through the browser, shows the account and its summary, and signs out', async () => {
+      const page = await openHub(chromium.browser, chromium.server, {
+        answers: realAnswers({ account_whoami: [{ value: { status: 0, body: null } }, { value: { status: 200, body: anna } }] }),
+      });
+      try {
+        await settle(page);
+        assert.equal((await accountControls(page)).profile, 'Ulvanor account');
+        assert.equal(await callCount(page, 'hub_account_summary'), 0);
+
+        await press(page, 'default');
+        await page.waitForFunction(() => window.hostScript.heldCount('await_sign_in') === 1);
+        assert.equal(await dialogCopy(page), 'Waiting for your browser...', 'the script\'s own progress text');
+        const [{ url }] = await callsOf(page, 'open_in_browser');
+        assert.match(url, /^https:\/\/ulvanor\.example\/account\/authorize\/\?redirect=http%3A%2F%2F127\.0\.0\.1%3A51234%2Fcallback&device=Ulvanor%20Hub%20on%20[^&]+&app=hub&challenge=[\w-]{43}&state=[\w-]{22}$/);
+
+        await browserReturns(page, { code: 'the-code' });
+        await page.waitForFunction(() => !document.getElementById('accountDialog').open);
+        assert.equal(await page.textContent('#toast'), 'Signed in as Anna Smith.');
+        assert.equal((await callsOf(page, 'account_exchange'))[0].code, 'the-code');
+        const controls = await accountControls(page);
+        assert.deepEqual([controls.profile, controls.signedOutLook, controls.signOutHidden], ['Anna Smith', false, false]);
+        assert.equal((await workspaceRows(page)).length, 4);
+        assert.deepEqual((await upcomingRows(page)).map((row) => row[2]), ['Review', 'Launch', 'Call']);
+
+        await press(page, 'signout');
+        await page.waitForFunction(() => !document.getElementById('accountDialog').open);
+        assert.equal(await callCount(page, 'account_sign_out'), 1);
+        assert.equal((await accountControls(page)).profile, 'Ulvanor account');
+        assert.deepEqual(await texts(page, '#workspaceNav > button'), ['♧Sign in to see workspaces']);
+        assert.deepEqual(await texts(page, '#upcomingList strong'), ['Sign in to see upcoming work']);
+        assert.deepEqual(page.pageErrors, []);
+      } finally {
+        await page.context().close();
+      }
+    });
+
+    const refusals = [
+      { name: 'a listener that cannot be bound', answers: { begin_sign_in: { error: 'Address already in use (os error 98)' } }, copy: 'Address already in use (os error 98)' },
+      { name: 'a callback from another attempt', callback: { code: 'c', state: 'forged' }, copy: 'Error: That sign-in did not match the one this app started.' },
+      { name: 'a browser that never came back', answers: { await_sign_in: { error: 'Sign-in timed out. Nothing was changed.' } }, copy: 'Error: The sign-in was not completed.' },
+    ];
+    for (const { name, answers = {}, callback, copy } of refusals) {
+      test(`a failed sign-in keeps the dialog open with its reason: ${name}`, async () => {
+        const page = await openHub(chromium.browser, chromium.server, { answers: realAnswers({ account_whoami: { value: { status: 0, body: null } }, ...answers }) });
+        try {
+          await settle(page);
+          await press(page, 'default');
+          if (callback) await browserReturns(page, callback);
+          await page.waitForFunction((text) => document.getElementById('accountDialogCopy').textContent === text, copy);
+          assert.equal(await dialogOpen(page), true);
+          assert.equal(await callCount(page, 'account_exchange'), 0);
+          assert.equal((await accountControls(page)).profile, 'Ulvanor account');
+        } finally {
+          await page.context().close();
+        }
+      });
+    }
+
+    const atStart = [
+      {
+        name: 'offline, the remembered account is shown and its summary asked',
+        answers: { account_whoami: { error: 'Could not reach ulvanor.example.' }, get_setting: [{ value: null }, { value: { username: 'bo@example.org', name: '', at: 1 } }] },
+        profile: 'bo',
+        summaries: 1,
+        ended: null,
+      },
+      {
+        // The page has no words of its own for an ended session: it shows the signed-out state.
+        name: 'a 401 signs the page out and the script tells why',
+        answers: { account_whoami: { value: { status: 401, body: { detail: 'Invalid token.' } } } },
+        profile: 'Ulvanor account',
+        summaries: 0,
+        ended: 'The site no longer recognises this device.',
+      },
+    ];
+    for (const { name, answers, profile, summaries, ended } of atStart) {
+      test(`at start: ${name}`, async () => {
+        const page = await openHub(chromium.browser, chromium.server, { answers: realAnswers(answers) });
+        try {
+          await page.waitForFunction(() => window.hostScript.calls.some((call) => call.command === 'account_whoami'));
+          await settle(page);
+          assert.equal((await accountControls(page)).profile, profile);
+          assert.equal(await callCount(page, 'hub_account_summary'), summaries);
+          assert.equal(await page.evaluate(() => window.Account.sessionEnded()?.reason ?? null), ended);
+          assert.equal(await page.textContent('#toast'), '');
+        } finally {
+          await page.context().close();
+        }
+      });
     }
   });
 
