@@ -168,25 +168,35 @@ describe('the About panel', { timeout: 180_000 }, () => {
   test('copies the report lines and returns the button 2 seconds after each click', async () => {
     const page = await open({ about_info: { value: builds.modified } });
     const label = () => page.textContent('.about-copy');
-    const flush = () => page.evaluate(async () => {
-      for (let turn = 0; turn < 20; turn += 1) await null;
-    });
+    // The clipboard answers in its own time, not the page clock's: a click is done once the button has
+    // been relabelled.
+    const copy = async () => {
+      await page.evaluate(() => {
+        const button = document.querySelector('.about-copy');
+        window.copyRelabelled = new Promise((resolve) => {
+          new MutationObserver((changes, observer) => {
+            observer.disconnect();
+            resolve();
+          }).observe(button, { childList: true, characterData: true, subtree: true });
+        });
+      });
+      await page.click('.about-copy');
+      await page.evaluate(() => window.copyRelabelled);
+    };
     try {
       await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: chromium.server.url });
       await page.clock.install();
       await openFold(page);
       // Time moves only as the test says.
       await page.clock.pauseAt(Date.now() + 60_000);
-      await page.click('.about-copy');
-      await flush();
+      await copy();
       assert.equal(await label(), 'Copied');
       const expected = await page.evaluate((record) => window.UlvanorAbout.lines(record).join('\n'), builds.modified);
       assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
 
       // A second click a second later gets its own return, and the first one's is not put off.
       await page.clock.runFor(1_000);
-      await page.click('.about-copy');
-      await flush();
+      await copy();
       assert.equal(await label(), 'Copied');
       await page.clock.runFor(999);
       assert.equal(await label(), 'Copied');
@@ -198,8 +208,7 @@ describe('the About panel', { timeout: 180_000 }, () => {
       await page.evaluate(() => {
         navigator.clipboard.writeText = () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError'));
       });
-      await page.click('.about-copy');
-      await flush();
+      await copy();
       assert.equal(await label(), 'Could not reach the clipboard');
       await page.clock.runFor(2_000);
       assert.equal(await label(), 'Copy details');

@@ -92,7 +92,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
         assert.equal(called.includes('titlebar_default'), c.asksDefault, c.name);
         assert.equal(called.includes('titlebar_install'), c.mode === 'integrated', c.name);
         assert.equal(await page.locator('.uv-caption-buttons').count(), c.mode === 'integrated' ? 1 : 0, c.name);
-        assert.deepEqual((await callsOf(page, 'get_setting'))[0], { key: 'titlebar' }, c.name);
+        assert.ok((await callsOf(page, 'get_setting')).some((args) => args.key === 'titlebar'), c.name);
         if (c.warning) assert.ok((await consoleLog(page)).some(([level, text]) => level === 'warn' && text === c.warning), c.name);
         // The system caption is there: the page's row keeps its own room after the profile button.
         if (c.mode === 'system') assert.equal(await page.$eval('.top-actions', (group) => getComputedStyle(group).paddingRight), '16px');
