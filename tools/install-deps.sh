@@ -22,6 +22,8 @@ packages=(
   dbus-daemon gnome-keyring libsecret-tools
   # the account-site peer's own HTTPS certificate
   openssl
+  # reading the X clipboard the About panel copies to
+  xclip
   # page tests: node:test, and Playwright driving Debian's Chromium
   nodejs npm chromium
   # redrawing the icons (tools/make-icons.sh, tools/make-app-icons.sh)

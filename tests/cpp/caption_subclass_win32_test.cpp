@@ -66,6 +66,7 @@ public:
     Result<void> install_caption() override { return win32::install_caption(window_); }
     Result<unsigned> dots_per_inch() override { return win32::window_dpi(window_); }
     Result<bridge::CaptionAppearance> caption_appearance() override { return windows_caption_appearance(); }
+    bridge::WebView web_view() const override { return {.name = "webview", .version = "1.0"}; }
     std::int64_t listen(std::string, std::int64_t) override { return 0; }
     void unlisten(std::string_view, std::int64_t) override {}
     void emit(std::string_view, const Json&) override {}

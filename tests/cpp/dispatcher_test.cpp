@@ -39,6 +39,7 @@ public:
         ran.emplace_back("caption_appearance");
         return CaptionAppearance{};
     }
+    WebView web_view() const override { return {.name = "webview", .version = "1.0"}; }
     std::int64_t listen(std::string, std::int64_t) override {
         ran.emplace_back("listen");
         return 1;

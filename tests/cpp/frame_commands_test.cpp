@@ -32,6 +32,7 @@ public:
     Result<void> install_caption() override { return installed; }
     Result<unsigned> dots_per_inch() override { return dpi; }
     Result<bridge::CaptionAppearance> caption_appearance() override { return appearance; }
+    bridge::WebView web_view() const override { return {.name = "webview", .version = "1.0"}; }
     std::int64_t listen(std::string, std::int64_t) override { return 1; }
     void unlisten(std::string_view, std::int64_t) override {}
     void emit(std::string_view, const Json&) override {}

@@ -151,9 +151,7 @@ describe('the page', { timeout: 180_000 }, () => {
 
     // A file the page names but the assets lack is answered with index.html: the script then fails with
     // a syntax error and the stylesheet is refused, while the page itself goes on working.
-    test('answers every script and stylesheet the page names with that file', {
-      todo: 'index.html names shell/titlebar.css, titlebar.js, account.js and about.js before they exist',
-    }, async () => {
+    test('answers every script and stylesheet the page names with that file', async () => {
       const named = await hub.session.executeSync(`return Array.from(
         document.querySelectorAll('script[src], link[rel="stylesheet"]'),
         (element) => element.getAttribute(element.localName === 'script' ? 'src' : 'href'))`);

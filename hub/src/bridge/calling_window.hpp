@@ -33,6 +33,12 @@ struct CaptionAppearance {
     std::uint8_t corner_radius = 0;
 };
 
+// The web-view library a window's page runs in, by its own name, and the version running.
+struct WebView {
+    std::string_view name;
+    std::string version;
+};
+
 class CallingWindow {
 public:
     virtual ~CallingWindow() = default;
@@ -57,6 +63,7 @@ public:
     // The window's dots per inch (96 is 1:1); 0 when the system does not say.
     virtual Result<unsigned> dots_per_inch() = 0;
     virtual Result<CaptionAppearance> caption_appearance() = 0;
+    virtual WebView web_view() const = 0;
 
     // The page's event listeners: the window keeps them, and hands each event to the page's callbacks.
     // Answers the new listener's event id.

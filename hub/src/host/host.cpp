@@ -1,6 +1,7 @@
 #include "host/host.hpp"
 
 #include "account/account_commands.hpp"
+#include "about/about_commands.hpp"
 #include "apps/app_commands.hpp"
 #include "frame/frame_commands.hpp"
 #include "recent/recent_commands.hpp"
@@ -41,6 +42,7 @@ bridge::CommandTable make_command_table() {
     web::register_commands(table);
     window::register_commands(table);
     frame::register_commands(table);
+    about::register_commands(table);
     return table;
 }
 

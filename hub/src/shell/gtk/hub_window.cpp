@@ -1,5 +1,7 @@
 #include "shell/gtk/hub_window.hpp"
 
+#include <string>
+
 #include "shell/gtk/callback_guard.hpp"
 #include "shell/gtk/caption_frame.hpp"
 #include "shell/gtk/embedded_origin.hpp"
@@ -86,6 +88,13 @@ Result<unsigned> HubWindow::dots_per_inch() {
 Result<bridge::CaptionAppearance> HubWindow::caption_appearance() {
     if (window_ == nullptr) return closing();
     return linux_caption_appearance(GTK_WIDGET(window_));
+}
+
+// The library's version as it runs, which may be newer than the one the Hub was built against.
+bridge::WebView HubWindow::web_view() const {
+    return {.name = "webkitgtk",
+            .version = std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +
+                       "." + std::to_string(webkit_get_micro_version())};
 }
 
 void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {

@@ -40,6 +40,7 @@ public:
     Result<void> set_background_color(const bridge::Colour& colour) override {
         return commands_.set_background_color(colour);
     }
+    bridge::WebView web_view() const override;
 
     Result<void> install_caption() override;
     Result<unsigned> dots_per_inch() override;
