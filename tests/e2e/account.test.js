@@ -185,6 +185,10 @@ describe('the account in the real window', { timeout: 240_000 }, () => {
     assert.deepEqual(await hub.session.evaluate("UlvanorHost.invoke('get_setting', { key: 'accountToken' })"), {
       rejected: 'That setting is not available to the window.',
     });
+    // The watch saw the bridge's answers (who-am-I's and the summary's), so finding no token in them counts.
+    for (const shown of ['Ada Lovelace', 'Studio launch']) {
+      assert.ok((await placesHolding(hub.session, shown)).some((place) => place.startsWith('an answer: ')), shown);
+    }
     assert.deepEqual(await placesHolding(hub.session, token), []);
   });
 
