@@ -52,6 +52,11 @@ REGEDIT4
 "ShowCrashDialog"=dword:00000000
 EOF
 timeout 60 wine regedit /S "$(winepath -w "$settings" 2>/dev/null)" >/dev/null 2>&1
+# Wine's desktop process picks its graphics driver when it starts, and wineboot above started it before a
+# new prefix had the setting: without a restart, no test of a fresh prefix could create a window.
+stop_wine
+wineserver -p >/dev/null 2>&1
+timeout 120 wine wineboot >/dev/null 2>&1
 
 status=0
 timeout "$ctest_limit" ctest --test-dir "$build" --output-on-failure --timeout "$test_limit" "$@" || status=$?

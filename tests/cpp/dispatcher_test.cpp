@@ -30,6 +30,15 @@ public:
         return false;
     }
     Result<void> set_background_color(const Colour&) override { return did("set_background_color"); }
+    Result<void> install_caption() override { return did("install_caption"); }
+    Result<unsigned> dots_per_inch() override {
+        ran.emplace_back("dots_per_inch");
+        return 96U;
+    }
+    Result<CaptionAppearance> caption_appearance() override {
+        ran.emplace_back("caption_appearance");
+        return CaptionAppearance{};
+    }
     std::int64_t listen(std::string, std::int64_t) override {
         ran.emplace_back("listen");
         return 1;

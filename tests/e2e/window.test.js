@@ -12,6 +12,7 @@ import {
   activateThroughWindowManager,
   minimumSizeHint,
   windowExists,
+  windowGeometry,
   windowManagerRunning,
   windowName,
   windowStates,
@@ -45,8 +46,15 @@ describe('the Hub window', { timeout: 180_000 }, () => {
   });
 
   describe('resizing', () => {
-    test('tells the window manager its minimum size, 960 x 640', async () => {
-      assert.deepEqual(await minimumSizeHint(hub.windowId), { width: 960, height: 640 });
+    test('tells the window manager its minimum size, 960 x 640, plus the frame GTK draws around the page', async () => {
+      // With the page's caption GTK draws the resize frame inside the window; with the window manager's
+      // caption the frame is the window manager's, outside it.
+      const outer = await windowGeometry(hub.windowId);
+      const inner = await innerSize();
+      assert.deepEqual(await minimumSizeHint(hub.windowId), {
+        width: 960 + outer.width - inner.width,
+        height: 640 + outer.height - inner.height,
+      });
     });
 
     test('cannot make it smaller than 960 x 640', async () => {

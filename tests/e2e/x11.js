@@ -72,3 +72,49 @@ export function closeThroughWindowManager(windowId) {
 export function activateThroughWindowManager(windowId) {
   return run('wmctrl', ['-i', '-a', windowId]);
 }
+
+// Where the window is on the screen and its size, as xwininfo reports them.
+export async function windowGeometry(windowId) {
+  const out = await run('xwininfo', ['-id', windowId]);
+  const field = (name) => Number(new RegExp(`${name}:\\s+(-?\\d+)`).exec(out)[1]);
+  return {
+    x: field('Absolute upper-left X'),
+    y: field('Absolute upper-left Y'),
+    width: field('Width'),
+    height: field('Height'),
+  };
+}
+
+// _NET_FRAME_EXTENTS, what the window manager draws around the window; null when it sets none.
+export async function frameExtents(windowId) {
+  const out = await property(windowId, '_NET_FRAME_EXTENTS');
+  const match = /= (\d+), (\d+), (\d+), (\d+)/.exec(out);
+  if (!match) return null;
+  const [left, right, top, bottom] = match.slice(1).map(Number);
+  return { left, right, top, bottom };
+}
+
+// WM_CLASS: the instance name and the class name.
+export async function windowClass(windowId) {
+  const out = await property(windowId, 'WM_CLASS');
+  return Array.from(out.matchAll(/"([^"]*)"/g), (match) => match[1]);
+}
+
+// The sizes of the icons in _NET_WM_ICON, as "32x32", in the order the window lists them.
+export async function iconSizes(windowId) {
+  const out = await run('xprop', ['-id', windowId, '-len', '4000000', '_NET_WM_ICON']);
+  return Array.from(out.matchAll(/Icon \((\d+) x (\d+)\)/g), (match) => `${match[1]}x${match[2]}`);
+}
+
+// The real pointer, through the XTEST extension: the window gets the events a person's mouse would give.
+export function movePointer(x, y) {
+  return run('xdotool', ['mousemove', String(x), String(y)]);
+}
+
+export function pressButton(button = 1) {
+  return run('xdotool', ['mousedown', String(button)]);
+}
+
+export function releaseButton(button = 1) {
+  return run('xdotool', ['mouseup', String(button)]);
+}

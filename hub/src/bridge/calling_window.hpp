@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/json.hpp"
 #include "core/result.hpp"
@@ -20,6 +22,15 @@ struct Colour {
     double green;
     double blue;
     double alpha;
+};
+
+// How the page's caption should look on this desktop (titlebar_appearance).
+struct CaptionAppearance {
+    std::string platform;  // "windows", "linux"
+    std::string style;
+    std::string layout;  // the button order, as GTK's decoration layout writes it: ":minimize,maximize,close"
+    std::vector<std::pair<std::string, std::string>> icons;  // button name -> image as a data address
+    std::uint8_t corner_radius = 0;
 };
 
 class CallingWindow {
@@ -37,6 +48,15 @@ public:
     virtual Result<void> close() = 0;
     virtual Result<bool> is_maximized() = 0;
     virtual Result<void> set_background_color(const Colour& colour) = 0;
+
+    // The caption the page draws in place of the system's (the frame family). Installing gives the page
+    // the caption strip: on Windows the caption's window procedure and a frame change; where the frame is
+    // fixed when the window opens, a check that it is the page's. Fails with the shell's text when the
+    // window cannot have it.
+    virtual Result<void> install_caption() = 0;
+    // The window's dots per inch (96 is 1:1); 0 when the system does not say.
+    virtual Result<unsigned> dots_per_inch() = 0;
+    virtual Result<CaptionAppearance> caption_appearance() = 0;
 
     // The page's event listeners: the window keeps them, and hands each event to the page's callbacks.
     // Answers the new listener's event id.

@@ -37,7 +37,7 @@ struct CallContext {
     PendingSignIn* pending_sign_in = nullptr;
     // Requested when the host is ending (its window closed): a command that waits long (for the browser, for
     // a web site) returns soon after, whatever its answer, since nobody is left to read it.
-    std::stop_token stop;
+    std::stop_token stop{};
 };
 
 using Handler = std::function<Result<Json>(const CallContext&, const Arguments&)>;

@@ -2,6 +2,7 @@
 
 #include "account/account_commands.hpp"
 #include "apps/app_commands.hpp"
+#include "frame/frame_commands.hpp"
 #include "recent/recent_commands.hpp"
 #include "settings/settings_commands.hpp"
 #include "sign_in/sign_in_commands.hpp"
@@ -39,6 +40,7 @@ bridge::CommandTable make_command_table() {
     sign_in::register_commands(table);
     web::register_commands(table);
     window::register_commands(table);
+    frame::register_commands(table);
     return table;
 }
 

@@ -10,7 +10,9 @@
 
 #include "bridge/dispatcher.hpp"
 #include "bridge/worker_pool.hpp"
+#include "frame/caption_preference.hpp"
 #include "platform/platform.hpp"
+#include "settings/settings_store.hpp"
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/bridge_transport.hpp"
 #include "shell/gtk/embedded_origin.hpp"
@@ -21,23 +23,29 @@
 #include "shell/gtk/page_view.hpp"
 #include "shell/gtk/script_nonce.hpp"
 #include "shell/gtk/web_context.hpp"
+#include "shell/gtk/window_icons.hpp"
 
 namespace hub::shell {
 
 namespace {
 
-Result<void> open_display(const PackageInfo& package) {
-    // Before GTK starts: the program name becomes the window's class and names WebKit's data folders.
-    g_set_prgname(std::string(package.short_name).c_str());
+Result<void> open_display(const config::Configuration& configuration, const PackageInfo& package) {
+    // Before GTK starts: the program name (the application identifier, so a desktop can match the window
+    // to its launcher entry) names WebKit's data folders and the window's class.
+    const std::string& identifier = configuration.identity.identifier;
+    g_set_prgname(identifier.c_str());
     g_set_application_name(std::string(package.display_name).c_str());
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display for the window");
+    // GTK would capitalise the first letter for the class part of WM_CLASS.
+    gdk_set_program_class(identifier.c_str());
+    set_default_window_icons();
     return {};
 }
 
 Result<void> run_window(Host& host, const GtkShellOptions& options) {
     const HostContext& context = host.context;
     const config::Configuration& configuration = *context.configuration;
-    if (Result<void> opened = open_display(context.package); !opened) return opened;
+    if (Result<void> opened = open_display(configuration, context.package); !opened) return opened;
 
     // The loop outlives the pool: a worker's last act is posting its answer to the loop.
     GlibEventLoop loop;
@@ -60,7 +68,10 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
 
     WebKitWebView* view = create_page_view(
         {.context = web_context.get(), .content = content.get(), .controlled_by_automation = options.allow_automation});
-    HubWindow window(configuration.window, view);
+    // Read once, before the window opens: GTK cannot change a shown window's frame.
+    const frame::CaptionFrame caption =
+        frame::caption_frame_for(settings::read_setting(configuration, frame::preference_key));
+    HubWindow window(configuration.window, view, caption);
     BridgeTransport transport(content.get(), window, dispatcher, top_frame_key.value());
     std::optional<AutomationHost> automation;
     if (options.allow_automation) automation.emplace(web_context.get(), view, context.package);

@@ -1,13 +1,18 @@
 #include "shell/gtk/hub_window.hpp"
 
 #include "shell/gtk/callback_guard.hpp"
+#include "shell/gtk/caption_frame.hpp"
 #include "shell/gtk/embedded_origin.hpp"
 
 namespace hub::shell {
 
 namespace {
 
-GtkWindow* new_window(const config::WindowEntry& entry) {
+constexpr unsigned standard_dpi = 96;
+
+Error closing() { return fail("the window is closing"); }
+
+GtkWindow* new_window(const config::WindowEntry& entry, frame::CaptionFrame caption) {
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(window, std::string(entry.title).c_str());
     // The window manager places the window; no position is stored or restored.
@@ -20,15 +25,24 @@ GtkWindow* new_window(const config::WindowEntry& entry) {
     gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
     gtk_window_set_resizable(window, entry.resizable ? TRUE : FALSE);
     gtk_window_set_decorated(window, entry.decorations ? TRUE : FALSE);
+    if (entry.decorations) use_caption_frame(window, caption);
     gtk_window_set_deletable(window, entry.closable ? TRUE : FALSE);
     return window;
 }
 
 }  // namespace
 
-HubWindow::HubWindow(const config::WindowEntry& entry, WebKitWebView* view)
-    : label_(entry.label), window_(new_window(entry)), view_(view), commands_(window_, view_), events_(view_) {
+HubWindow::HubWindow(const config::WindowEntry& entry, WebKitWebView* view, frame::CaptionFrame caption)
+    : label_(entry.label),
+      caption_(caption),
+      window_(new_window(entry, caption)),
+      view_(view),
+      commands_(window_, view_),
+      events_(view_) {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    // The minimum is the page's: where GTK draws the frame itself (the page's caption), the window's hints
+    // include that frame, and GTK raises them to the view's request plus the frame.
+    gtk_widget_set_size_request(GTK_WIDGET(view_), entry.min_width, entry.min_height);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroyed), this);
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_activity_changed), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
@@ -53,6 +67,25 @@ void HubWindow::open(const config::WindowEntry& entry) {
 
 bool HubWindow::shows_embedded_page() const {
     return view_ != nullptr && is_embedded_uri(webkit_web_view_get_uri(view_));
+}
+
+Result<void> HubWindow::install_caption() {
+    if (window_ == nullptr) return closing();
+    // The frame was chosen when the window opened (caption_frame.hpp): here it is only confirmed.
+    if (caption_ != frame::CaptionFrame::Integrated || !gtk_window_get_decorated(window_)) {
+        return fail("the window keeps the system's caption until the Hub starts again");
+    }
+    return {};
+}
+
+Result<unsigned> HubWindow::dots_per_inch() {
+    if (window_ == nullptr) return closing();
+    return standard_dpi * static_cast<unsigned>(gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
+}
+
+Result<bridge::CaptionAppearance> HubWindow::caption_appearance() {
+    if (window_ == nullptr) return closing();
+    return linux_caption_appearance(GTK_WIDGET(window_));
 }
 
 void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {

@@ -11,6 +11,7 @@
 
 #include "bridge/calling_window.hpp"
 #include "config/configuration.hpp"
+#include "frame/caption_preference.hpp"
 #include "shell/gtk/page_events.hpp"
 #include "shell/gtk/window_commands.hpp"
 
@@ -18,8 +19,9 @@ namespace hub::shell {
 
 class HubWindow final : public bridge::CallingWindow {
 public:
-    // Packs `view` (a floating reference) into a new window configured from `entry`; nothing is shown yet.
-    HubWindow(const config::WindowEntry& entry, WebKitWebView* view);
+    // Packs `view` (a floating reference) into a new window configured from `entry`, framed for `caption`;
+    // nothing is shown yet.
+    HubWindow(const config::WindowEntry& entry, WebKitWebView* view, frame::CaptionFrame caption);
     ~HubWindow() override;
     HubWindow(const HubWindow&) = delete;
     HubWindow& operator=(const HubWindow&) = delete;
@@ -39,6 +41,10 @@ public:
         return commands_.set_background_color(colour);
     }
 
+    Result<void> install_caption() override;
+    Result<unsigned> dots_per_inch() override;
+    Result<bridge::CaptionAppearance> caption_appearance() override;
+
     std::int64_t listen(std::string event, std::int64_t handler) override {
         return events_.listen(std::move(event), handler);
     }
@@ -57,6 +63,7 @@ private:
     static void on_page_closed(WebKitWebView* view, gpointer self);
 
     std::string label_;
+    frame::CaptionFrame caption_;
     GtkWindow* window_;
     WebKitWebView* view_;
     WindowCommands commands_;

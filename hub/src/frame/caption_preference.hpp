@@ -1,0 +1,22 @@
+#pragma once
+// Whose caption the window shows: the page's (integrated) or the system's. The page stores the person's
+// choice in the settings under "titlebar"; without a choice the page draws it.
+
+#include <string_view>
+
+#include "core/json.hpp"
+
+namespace hub::frame {
+
+inline constexpr std::string_view preference_key = "titlebar";
+
+// Every build draws the caption in the page unless the person chose the system's.
+inline constexpr bool draws_own_caption_by_default = true;
+
+enum class CaptionFrame { Integrated, System };
+
+// "system" keeps the system's caption; anything else (nothing stored, "integrated", a damaged value)
+// gives the page's.
+CaptionFrame caption_frame_for(const Json& stored);
+
+}  // namespace hub::frame

@@ -1,0 +1,11 @@
+#pragma once
+// The caption commands (titlebar_*): the page asks whether it draws the caption by default and how it
+// should look, installs it, reports where its Maximise button is and asks whether the pointer is over it.
+
+#include "bridge/command_table.hpp"
+
+namespace hub::frame {
+
+void register_commands(bridge::CommandTable& table);
+
+}  // namespace hub::frame
