@@ -4,8 +4,10 @@
 # Shows the Hub on a lived-in machine of its own: builds the Hub, makes a sandbox (build/demo/sandbox,
 # made afresh on every run) where the suite-app simulator stands in for six of the suite's applications
 # and their logs name seventeen documents opened over the last days, checks through hub-invoke that the
-# Hub lists them, and opens the Hub there. Without a display the window opens on a private X server; once
-# the page has settled a screenshot is saved, its path printed, and the Hub stopped.
+# Hub lists them, and opens the Hub there. The account-site peer (tools/account-site/) plays the suite's site
+# on 127.0.0.1 for as long as the Hub runs, and the sandbox signs in there: "Sign in" opens its consent
+# page in your own browser. Without a display the window opens on a private X server; once the page has
+# settled a screenshot is saved, its path printed, and the Hub stopped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,13 +20,33 @@ demo=$PWD/build/demo
 sandbox=$demo/sandbox
 rm -rf "$sandbox"
 mkdir -p "$demo"
-node tools/demo/make-sandbox.mjs "$sandbox" --simulator build/tools/suite-app-simulator/suite-app-simulator >/dev/null
+
+# The peer prints its address first; ACCOUNT_SITE_PORT picks its port (by default a free one).
+node tools/account-site/account-site.js --consent --port "${ACCOUNT_SITE_PORT:-0}" \
+  --record "$demo/account-site-requests.jsonl" >"$demo/account-site.out" 2>&1 &
+peer_pid=$!
+trap 'kill "$peer_pid" 2>/dev/null; wait "$peer_pid" 2>/dev/null || true' EXIT
+account_site=
+for _ in $(seq 100); do
+  account_site=$(grep -m1 '^http' "$demo/account-site.out" || true)
+  [ -n "$account_site" ] && break
+  kill -0 "$peer_pid" 2>/dev/null || { cat "$demo/account-site.out" >&2; echo "run-demo.sh: the account-site peer did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -n "$account_site" ] || { echo "run-demo.sh: the account-site peer printed no address" >&2; exit 1; }
+echo "account site: $account_site (the peer; it signs you in as Ada Lovelace)"
+
+site=$(sed -n 's/^ULVANOR_SITE:STRING=//p' build/CMakeCache.txt)
+node tools/demo/make-sandbox.mjs "$sandbox" --simulator build/tools/suite-app-simulator/suite-app-simulator \
+  --account-site "$account_site" --site "${site:-https://ulvanor.example}" >/dev/null
 echo "sandbox: $sandbox"
 node tools/demo/verify-sandbox.mjs "$sandbox" build/tools/hub-invoke/hub-invoke
 
 mapfile -t sandbox_environment <"$sandbox/environment"
 if [ -n "${DISPLAY:-}" ]; then
-  exec env "${sandbox_environment[@]}" "$hub"
+  # Not exec: the peer is stopped once the Hub exits.
+  env "${sandbox_environment[@]}" "$hub"
+  exit
 fi
 
 screenshot=${HUB_SCREENSHOT:-$demo/hub-demo.png}

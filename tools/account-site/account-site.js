@@ -3,7 +3,7 @@
 // record of every request it got.
 //
 //   node tools/account-site/account-site.js [--port N] [--https] [--record FILE]
-//        [--switch ROUTE=MODE]... [--accept-token TOKEN]...
+//        [--switch ROUTE=MODE]... [--accept-token TOKEN]... [--consent]
 //
 // The first line it prints is its address ("http://127.0.0.1:40123"; --port 0, the default, takes a free
 // port). --https serves TLS with a certificate made at start by the `openssl` command for 127.0.0.1 and
@@ -13,6 +13,9 @@
 //   GET  /account/authorize/?redirect=&device=&app=&challenge=&state=
 //        302 to `redirect` with `code` and `state` added (or `error=access_denied` and `state` when switched
 //        to "error"). The code remembers the challenge: the token route checks the verifier against it.
+//        With --consent (the demo: a person at a real browser), it first answers a small page asking to
+//        sign in or not; its buttons come back to this route with `consent=yes` (the redirect above) or
+//        `consent=no` (the redirect with error=access_denied).
 //   POST /api/token/ {"code", "verifier"}   {"token"} when the code is one it issued, unused, and
 //        base64url(SHA-256(verifier)) equals its challenge (PKCE S256); else 400 {"error": ...}.
 //   GET  /api/whoami/                       {"username", "name"}
@@ -40,7 +43,7 @@
 //
 // As a module (tests): const site = await startAccountSite({ https, switches, acceptTokens, record });
 //   site.url, site.requests, site.setSwitch(route, mode), site.acceptToken(token), site.certificate (PEM,
-//   with https), site.close().
+//   with https), site.close(). `consent: true` as --consent.
 
 import { createServer as createHttpServer } from 'node:http';
 import { createServer as createHttpsServer } from 'node:https';
@@ -54,6 +57,33 @@ import { fileURLToPath } from 'node:url';
 const statusModes = new Set(['401', '404', '500']);
 
 export const defaultAccount = { username: 'ada', name: 'Ada Lovelace' };
+
+const htmlEscapes = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
+
+function escapeHtml(text) {
+  return String(text).replace(/[&<>"']/g, (character) => htmlEscapes[character]);
+}
+
+// The question a person at a real browser answers before going back to the application.
+function consentPage(url, account) {
+  const kept = [...url.searchParams]
+    .filter(([key]) => key !== 'consent')
+    .map(([key, value]) => `<input type="hidden" name="${escapeHtml(key)}" value="${escapeHtml(value)}">`)
+    .join('');
+  const device = url.searchParams.get('device') || 'an application';
+  return `<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>Sign in - account site (local peer)</title>
+<style>body{font:16px system-ui,sans-serif;max-width:30em;margin:4em auto;padding:0 1em}button{font:inherit;padding:.5em 1.2em;margin-right:.5em}</style>
+</head><body>
+<h1>Sign in</h1>
+<p>${escapeHtml(device)} asks to sign in as <strong>${escapeHtml(account.name)}</strong> (${escapeHtml(account.username)}).</p>
+<p><small>This is the account-site peer running on this computer for the demo, not a real site.</small></p>
+<form method="get" action="/account/authorize/">${kept}
+<button name="consent" value="yes">Sign in</button><button name="consent" value="no">Not now</button>
+</form>
+</body></html>
+`;
+}
 
 function base64url(bytes) {
   return Buffer.from(bytes).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
@@ -122,6 +152,7 @@ export async function startAccountSite({
   acceptTokens = [],
   record = null,
   account = defaultAccount,
+  consent = false,
 } = {}) {
   const requests = [];
   const modes = new Map(Object.entries(switches).map(([route, mode]) => [route, parseMode(mode)]));
@@ -148,8 +179,12 @@ export async function startAccountSite({
     'GET /account/authorize/': (request, response, url, mode) => {
       const redirect = url.searchParams.get('redirect');
       if (!redirect) return answer(response, 400, { error: 'redirect is missing' });
+      const answered = url.searchParams.get('consent');
+      if (consent && answered !== 'yes' && answered !== 'no') {
+        return answer(response, 200, consentPage(url, account), { 'Content-Type': 'text/html; charset=utf-8' });
+      }
       const back = new URL(redirect);
-      if (mode === 'error') {
+      if (mode === 'error' || (consent && answered === 'no')) {
         back.searchParams.set('error', 'access_denied');
       } else {
         const code = base64url(randomBytes(16));
@@ -275,6 +310,9 @@ function parseArguments(argv) {
         break;
       case '--https':
         options.https = true;
+        break;
+      case '--consent':
+        options.consent = true;
         break;
       case '--record':
         options.record = value();

@@ -3,11 +3,17 @@
 // naming them, opened over the last days.
 //
 //   node tools/demo/make-sandbox.mjs ROOT --simulator build/tools/suite-app-simulator/suite-app-simulator
+//        [--account-site URL [--site SITE]]
+//
+// --account-site stores URL (the account-site peer, tools/account-site/) as the Hub's "accountSite" in the
+// sandbox's settings, in the folder of the Hub built for SITE (the build's ULVANOR_SITE; by default
+// https://ulvanor.example).
 //
 // ROOT must be empty or missing. It ends up holding:
 //   local/        LOCALAPPDATA: <AppName>/<executable> for each installed application, Ulvanor/recent/*.jsonl
 //   Documents/    the documents the logs name
 //   config/ data/ cache/   XDG_CONFIG_HOME (the Hub's settings), XDG_DATA_HOME and XDG_CACHE_HOME (WebKit)
+//   config/<identifier>/settings.json   with --account-site only
 //   environment   KEY=VALUE lines to run the Hub or hub-invoke in the sandbox
 //   expected.json what installed_apps and recent_documents should answer there
 //
@@ -107,6 +113,18 @@ function writeLogs(recentFolder, placed, now) {
   }
 }
 
+// The Hub keeps its settings in a folder named after its site: https://ulvanor.example -> example.ulvanor.hub.
+export function identifierForSite(site) {
+  const host = site.replace(/^[^:]*:\/\//, '').split(/[:/]/)[0];
+  return [...host.split('.').reverse(), 'hub'].join('.').toLowerCase();
+}
+
+function writeAccountSite(configHome, site, accountSite) {
+  const folder = path.join(configHome, identifierForSite(site));
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(path.join(folder, 'settings.json'), `${JSON.stringify({ accountSite }, null, 2)}\n`, { mode: 0o600 });
+}
+
 function expectedAnswers(placed, now) {
   const recent = placed
     .filter(({ document }) => !document.hidden)
@@ -120,7 +138,10 @@ function expectedAnswers(placed, now) {
   return { installed: suiteApps.map(({ slug }) => slug).filter((slug) => installedSlugs.includes(slug)), recent };
 }
 
-export function makeSandbox(root, { simulator, now = Date.now(), documents: listed = documents } = {}) {
+export function makeSandbox(
+  root,
+  { simulator, now = Date.now(), documents: listed = documents, accountSite = null, site = 'https://ulvanor.example' } = {},
+) {
   if (!simulator || !existsSync(simulator)) throw new Error(`the suite-app simulator is missing: ${simulator}`);
   if (existsSync(root) && readdirSync(root).length > 0) throw new Error(`${root} is not empty`);
   root = path.resolve(root);
@@ -148,19 +169,31 @@ export function makeSandbox(root, { simulator, now = Date.now(), documents: list
     USERNAME: 'alex',
     NO_AT_BRIDGE: '1', // no accessibility bus under Xvfb
   };
-  const expected = expectedAnswers(placed, now);
+  if (accountSite) writeAccountSite(environment.XDG_CONFIG_HOME, site, accountSite);
+  const expected = { ...expectedAnswers(placed, now), ...(accountSite ? { accountSite } : {}) };
   writeFileSync(path.join(root, 'environment'), Object.entries(environment).map(([k, v]) => `${k}=${v}\n`).join(''));
   writeFileSync(path.join(root, 'expected.json'), `${JSON.stringify(expected, null, 2)}\n`);
   return { root, environment, documentsFolder, expected };
 }
 
+const usage = 'usage: make-sandbox.mjs ROOT --simulator SIMULATOR [--account-site URL [--site SITE]]';
+
 function main(argv) {
-  const [root, flag, simulator] = argv;
-  if (!root || flag !== '--simulator' || !simulator) {
-    console.error('usage: make-sandbox.mjs ROOT --simulator SIMULATOR');
+  const [root, ...rest] = argv;
+  const options = {};
+  const names = { '--simulator': 'simulator', '--account-site': 'accountSite', '--site': 'site' };
+  for (let i = 0; i < rest.length; i += 2) {
+    if (!(rest[i] in names) || rest[i + 1] === undefined) {
+      console.error(usage);
+      return 2;
+    }
+    options[names[rest[i]]] = rest[i + 1];
+  }
+  if (!root || !options.simulator) {
+    console.error(usage);
     return 2;
   }
-  const sandbox = makeSandbox(root, { simulator });
+  const sandbox = makeSandbox(root, options);
   console.log(sandbox.root);
   return 0;
 }

@@ -1,5 +1,5 @@
 // Asks the real command table, through hub-invoke, what the Hub would show in a sandbox made by
-// make-sandbox.mjs, and compares it with what the sandbox was made to hold.
+// make-sandbox.mjs, and compares it with what the sandbox was made to hold (its account site too, when it has one).
 //
 //   node tools/demo/verify-sandbox.mjs ROOT HUB_INVOKE
 //
@@ -15,8 +15,8 @@ function sandboxEnvironment(root) {
   return Object.fromEntries(lines.map((line) => [line.slice(0, line.indexOf('=')), line.slice(line.indexOf('=') + 1)]));
 }
 
-function invoke(hubInvoke, env, command) {
-  const result = spawnSync(hubInvoke, [command], { encoding: 'utf8', env });
+function invoke(hubInvoke, env, command, args) {
+  const result = spawnSync(hubInvoke, args ? [command, JSON.stringify(args)] : [command], { encoding: 'utf8', env });
   if (result.status !== 0) throw new Error(`hub-invoke ${command} failed: ${result.stderr || result.error}`);
   return JSON.parse(result.stdout);
 }
@@ -36,6 +36,10 @@ function main([root, hubInvoke]) {
   }
   assert.deepEqual(installed, expected.installed, 'installed_apps');
   assert.deepEqual(recent.map(({ title, name, app, openedMs }) => ({ title, name, app, openedMs })), expected.recent, 'recent_documents');
+  if (expected.accountSite) {
+    assert.equal(invoke(hubInvoke, env, 'get_setting', { key: 'accountSite' }), expected.accountSite, 'accountSite');
+    console.log(`the Hub signs in at ${expected.accountSite}`);
+  }
   console.log(`hub-invoke lists ${recent.length} recent documents and ${installed.length} installed applications, as expected`);
   return 0;
 }
