@@ -1,7 +1,7 @@
 #include "host/host.hpp"
 
-#include "account/account_commands.hpp"
 #include "about/about_commands.hpp"
+#include "account/account_commands.hpp"
 #include "apps/app_commands.hpp"
 #include "frame/frame_commands.hpp"
 #include "recent/recent_commands.hpp"
