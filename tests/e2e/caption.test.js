@@ -81,7 +81,10 @@ describe('the page-drawn caption in the real window', { timeout: 300_000 }, () =
     const states = await windowStates(hub.windowId);
     return states.includes('_NET_WM_STATE_MAXIMIZED_VERT') && states.includes('_NET_WM_STATE_MAXIMIZED_HORZ');
   };
-  const waitMaximised = (wanted, what) => waitFor(async () => (await maximised()) === wanted, { what });
+  // Settled once the page, too, has seen the new size: its caption row is where a next press aims.
+  const waitMaximised = (wanted, what) =>
+    waitFor(async () => (await maximised()) === wanted &&
+      (await page("document.documentElement.getAttribute('data-window-maximized')")) === String(wanted), { what });
 
   before(async () => {
     environment = await makeHubEnvironment();
@@ -102,7 +105,12 @@ describe('the page-drawn caption in the real window', { timeout: 300_000 }, () =
   test('the caption row is at the top and has the buttons the desktop lays out, on its sides', async () => {
     assert.equal(await page("UlvanorHost.invoke('titlebar_appearance').then((answer) => answer.layout)"), DESKTOP_LAYOUT);
     assert.equal(await page("document.documentElement.getAttribute('data-titlebar')"), 'integrated');
-    assert.equal(await page("document.querySelector('[data-uv-caption-host]').getBoundingClientRect().top"), 0);
+    // Above the row there is only the page's own outline.
+    assert.equal(
+      await page(`document.querySelector('[data-uv-caption-host]').getBoundingClientRect().top -
+        parseFloat(getComputedStyle(document.querySelector('.hub-shell')).borderTopWidth)`),
+      0,
+    );
     const groups = await page(`Array.from(document.querySelectorAll('[data-uv-caption-host] > .uv-caption-buttons'), (group) => ({
       first: group === group.parentElement.firstElementChild,
       last: group === group.parentElement.lastElementChild,
@@ -138,8 +146,13 @@ describe('the page-drawn caption in the real window', { timeout: 300_000 }, () =
     try {
       // In steps, as a hand moves, and down, away from the screen's top where the window manager resists.
       for (let step = 1; step <= 5; step += 1) await movePointer(from.x - 20 * step, from.y + 8 * step);
-      // Released only once the window follows: a release before the window manager took the drag ends nothing.
+      // The window manager takes the drag over a moment after the press and follows only the moves it
+      // sees from then on: the pointer shakes at its last place until the window is there, and the
+      // button is released only then.
+      const to = { x: from.x - 100, y: from.y + 40 };
       await waitFor(async () => {
+        await movePointer(to.x + 1, to.y);
+        await movePointer(to.x, to.y);
         const now = await windowGeometry(hub.windowId);
         return now.x === start.x - 100 && now.y === start.y + 40;
       }, { what: `the window to move from ${start.x},${start.y} by -100,+40` });
