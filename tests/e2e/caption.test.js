@@ -169,6 +169,9 @@ describe('the page-drawn caption in the real window', { timeout: 300_000 }, () =
     await doublePress();
     await waitMaximised(true, 'a double press to maximise the window');
 
+    // A press far from the row first, so the next two count as a double press of their own, not as the
+    // third and fourth of a run.
+    await click(await onScreen('.welcome h1'));
     await movePointer(...Object.values(await bareCaptionPoint()));
     await doublePress();
     await waitMaximised(false, 'a second double press to restore the window');

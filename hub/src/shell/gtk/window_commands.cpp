@@ -72,8 +72,9 @@ void WindowCommands::follow_motion(const GdkEvent* motion) {
     double x_root = 0;
     double y_root = 0;
     if (!press || !gdk_event_get_root_coords(motion, &x_root, &y_root)) return;
-    if (!gtk_drag_check_threshold(GTK_WIDGET(window_), static_cast<gint>(press->x_root), static_cast<gint>(press->y_root),
-                                  static_cast<gint>(x_root), static_cast<gint>(y_root))) {
+    if (!gtk_drag_check_threshold(GTK_WIDGET(window_), static_cast<gint>(press->x_root),
+                                  static_cast<gint>(press->y_root), static_cast<gint>(x_root),
+                                  static_cast<gint>(y_root))) {
         return;
     }
     drag_pending_ = false;
