@@ -148,6 +148,9 @@ describe('a sign-in', { timeout: 60_000 }, () => {
     assert.notEqual(first, second);
     assert.ok(await refuses(first));
     const awaited = session.send('{"id":"wait","command":"await_sign_in"}', 'wait');
+    // Awaits run on the worker pool in no fixed order: only once the port answers has the first one taken
+    // the listener, and the second is sure to find nothing.
+    assert.equal((await visit(second, { send: [get('/favicon.ico')] })).text, stoppedPage);
     assert.deepEqual(await session.call('await_sign_in'), { id: 3, error: 'the sign-in was not started' });
     await visit(second, { send: [get('/?code=2')] });
     assert.equal(await awaited, '{"id":"wait","ok":{"code":"2","state":null,"error":null}}');
