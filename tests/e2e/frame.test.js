@@ -166,6 +166,11 @@ describe('the window frame', { timeout: 300_000 }, () => {
       assert.deepEqual(insets, { left: frame.left, top: frame.top });
     });
 
+    test('the page draws no caption buttons of its own', async () => {
+      assert.equal(await page("document.documentElement.getAttribute('data-titlebar')"), 'system');
+      assert.equal(await page("document.querySelectorAll('.uv-caption-buttons, .uv-caption-btn').length"), 0);
+    });
+
     test('installing the page caption is refused, so the page keeps the system caption', async () => {
       assert.deepEqual(await page("UlvanorHost.invoke('titlebar_install')"), {
         rejected: "the window keeps the system's caption until the Hub starts again",

@@ -48,6 +48,8 @@ HubWindow::HubWindow(const config::WindowEntry& entry, WebKitWebView* view, fram
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroyed), this);
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(on_activity_changed), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+    g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_pointer_motion), this);
+    g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
     g_signal_connect(view_, "size-allocate", G_CALLBACK(on_size_allocated), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_page_closed), this);
@@ -111,6 +113,16 @@ void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {
 gboolean HubWindow::on_button_press(GtkWidget* /*view*/, GdkEvent* event, gpointer self) {
     guarded("button press", [&] { static_cast<HubWindow*>(self)->commands_.remember_press(event); });
     return FALSE;  // the page gets the press as usual
+}
+
+gboolean HubWindow::on_pointer_motion(GtkWidget* /*view*/, GdkEvent* event, gpointer self) {
+    guarded("pointer motion", [&] { static_cast<HubWindow*>(self)->commands_.follow_motion(event); });
+    return FALSE;
+}
+
+gboolean HubWindow::on_button_release(GtkWidget* /*view*/, GdkEvent* /*event*/, gpointer self) {
+    guarded("button release", [&] { static_cast<HubWindow*>(self)->commands_.forget_drag(); });
+    return FALSE;
 }
 
 void HubWindow::on_size_allocated(GtkWidget* /*view*/, GdkRectangle* allocation, gpointer self) {

@@ -58,6 +58,8 @@ public:
 private:
     static void on_destroyed(GtkWidget* window, gpointer self);
     static gboolean on_button_press(GtkWidget* view, GdkEvent* event, gpointer self);
+    static gboolean on_pointer_motion(GtkWidget* view, GdkEvent* event, gpointer self);
+    static gboolean on_button_release(GtkWidget* view, GdkEvent* event, gpointer self);
     static void on_size_allocated(GtkWidget* view, GdkRectangle* allocation, gpointer self);
     static void on_activity_changed(GObject* window, GParamSpec* property, gpointer self);
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);

@@ -63,14 +63,30 @@ void WindowCommands::remember_press(const GdkEvent* press) {
     if (window_ == nullptr) return;
     if (last_press_ != nullptr) gdk_event_free(last_press_);
     last_press_ = gdk_event_copy(press);
+    drag_pending_ = false;
+}
+
+void WindowCommands::follow_motion(const GdkEvent* motion) {
+    if (!drag_pending_ || window_ == nullptr) return;
+    const std::optional<PressPoint> press = press_point(last_press_);
+    double x_root = 0;
+    double y_root = 0;
+    if (!press || !gdk_event_get_root_coords(motion, &x_root, &y_root)) return;
+    if (!gtk_drag_check_threshold(GTK_WIDGET(window_), static_cast<gint>(press->x_root),
+                                  static_cast<gint>(press->y_root), static_cast<gint>(x_root),
+                                  static_cast<gint>(y_root))) {
+        return;
+    }
+    drag_pending_ = false;
+    gtk_window_begin_move_drag(window_, static_cast<gint>(press->button), static_cast<gint>(press->x_root),
+                               static_cast<gint>(press->y_root), press->time);
 }
 
 Result<void> WindowCommands::start_dragging() {
     if (window_ == nullptr) return closing();
     const std::optional<PressPoint> press = press_point(last_press_);
     if (!press) return fail("no pointer press on the page to start dragging from");
-    gtk_window_begin_move_drag(window_, static_cast<gint>(press->button), static_cast<gint>(press->x_root),
-                               static_cast<gint>(press->y_root), press->time);
+    drag_pending_ = true;
     return {};
 }
 

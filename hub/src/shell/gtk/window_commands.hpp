@@ -30,6 +30,12 @@ public:
     // that led to it, which is the view's latest.
     void remember_press(const GdkEvent* press);
 
+    // A drag the page asked for starts once the held pointer has moved past the drag threshold, as GTK's
+    // own title bar does: a move started at the press itself takes the pointer from the page, and the
+    // second press of a double press never reaches it.
+    void follow_motion(const GdkEvent* motion);
+    void forget_drag() { drag_pending_ = false; }
+
     // The window is being destroyed: every later call fails.
     void detach();
 
@@ -37,6 +43,7 @@ private:
     GtkWindow* window_;
     WebKitWebView* view_;
     GdkEvent* last_press_ = nullptr;  // our copy
+    bool drag_pending_ = false;
 };
 
 }  // namespace hub::shell
