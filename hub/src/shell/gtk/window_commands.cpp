@@ -72,6 +72,15 @@ void WindowCommands::follow_motion(const GdkEvent* motion) {
     double x_root = 0;
     double y_root = 0;
     if (!press || !gdk_event_get_root_coords(motion, &x_root, &y_root)) return;
+    // The page's request can arrive after the release it followed (it crosses to the page and back): a
+    // motion without the press's button held ends the pending drag, or the window manager would take a
+    // move with no button down and swallow the next click.
+    GdkModifierType held{};
+    if (!gdk_event_get_state(motion, &held) || press->button < 1 || press->button > 5 ||
+        (held & (GDK_BUTTON1_MASK << (press->button - 1))) == 0) {
+        drag_pending_ = false;
+        return;
+    }
     if (!gtk_drag_check_threshold(GTK_WIDGET(window_), static_cast<gint>(press->x_root),
                                   static_cast<gint>(press->y_root), static_cast<gint>(x_root),
                                   static_cast<gint>(y_root))) {
