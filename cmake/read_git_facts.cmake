@@ -1,8 +1,8 @@
 # cmake -DSOURCE_DIR=... -DOUTPUT=... [-DGIT=...] -P read_git_facts.cmake
 #
 # Writes what git says of the sources to OUTPUT as CMake variables: HUB_COMMIT, HUB_COMMIT_DATE,
-# HUB_MODIFIED and HUB_GIT_STATE (empty when git could read the checkout, otherwise git's failure,
-# beginning "git failed"). OUTPUT is rewritten only when a fact changed, so a build that runs this every
+# HUB_MODIFIED and HUB_GIT_STATE (empty when git could read the checkout, otherwise the first words of
+# git's failure, without any path, beginning "git failed"). OUTPUT is rewritten only when a fact changed, so a build that runs this every
 # time recompiles the About stamp only after a commit or a change of the tree's state.
 
 cmake_minimum_required(VERSION 3.25)
@@ -30,6 +30,11 @@ function(git_answer out)
     return()
   endif()
   string(REGEX REPLACE "[\r\n]+" " " failure "${failure}")
+  # The text goes into the program and its About panel: its first words say what went wrong, and the
+  # build machine's paths ("dubious ownership in repository at '/home/...'") are nobody else's business.
+  # It ends before the first word that holds a path separator.
+  string(REGEX REPLACE "[ \t]*[^ \t]*[/\\\\].*$" "" failure "${failure}")
+  string(REGEX REPLACE "[ :]+$" "" failure "${failure}")
   if(failure STREQUAL "")
     set(failure "${status}")
   endif()

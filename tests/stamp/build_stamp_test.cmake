@@ -108,6 +108,14 @@ expect("outside a checkout: modified" "${HUB_MODIFIED}" OFF)
 string(FIND "${HUB_GIT_STATE}" "git failed: fatal: not a git repository" at)
 expect("outside a checkout: git state [${HUB_GIT_STATE}]" "${at}" 0)
 
+# A checkout git cannot read, whose failure names a path of the build machine: only git's first words are
+# kept.
+set(broken "${WORK}/broken")
+file(MAKE_DIRECTORY "${broken}")
+file(WRITE "${broken}/.git" "gitdir: ${WORK}/elsewhere/.git\n")
+read_facts("${broken}" "${WORK}/broken.cmake")
+expect("a checkout git cannot read: git state" "${HUB_GIT_STATE}" "git failed: fatal: not a git repository")
+
 # Without git at all.
 execute_process(COMMAND "${CMAKE_COMMAND}" -DSOURCE_DIR=${checkout} -DOUTPUT=${WORK}/no-git.cmake -DGIT=
                         -P "${SCRIPTS}/read_git_facts.cmake")
