@@ -44,6 +44,29 @@ function visit(port, { send = [], end = false, reset = false } = {}) {
   });
 }
 
+// One connection that sends `text` a character at a time, `everyMs` apart, for as long as the listener
+// keeps it open; resolves with what came back and how many characters went out.
+function dribble(port, text, everyMs) {
+  return new Promise((settle) => {
+    const socket = connect({ port, host: '127.0.0.1' });
+    const chunks = [];
+    let sent = 0;
+    let timer;
+    const done = (error) => {
+      clearInterval(timer);
+      settle({ text: Buffer.concat(chunks).toString('latin1'), sent, error });
+    };
+    socket.on('connect', () => {
+      timer = setInterval(() => {
+        if (sent < text.length) socket.write(text[sent++]);
+      }, everyMs);
+    });
+    socket.on('data', (chunk) => chunks.push(chunk));
+    socket.on('error', (error) => done(error.code));
+    socket.on('close', () => done(null));
+  });
+}
+
 const get = (target) => `GET ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html\r\n\r\n`;
 
 async function refuses(port) {
@@ -176,7 +199,7 @@ describe('connections that are no callback', { timeout: 120_000 }, () => {
 
   const openDescriptors = (pid) => readdirSync(`/proc/${pid}/fd`).length;
 
-  // Each kind closes or finishes its line: none of them holds the listener for the read time-out.
+  // Each kind closes or finishes its line: none of them is kept until its 5 s for the line are up.
   const junk = [
     { name: 'closed at once', visit: { end: true } },
     { name: 'reset at once', visit: { reset: true } },
@@ -210,7 +233,7 @@ describe('connections that are no callback', { timeout: 120_000 }, () => {
     }
     assert.equal(answered, false, 'junk ended the sign-in');
 
-    // Silent until the listener gives it up after its read time-out.
+    // Silent until the listener gives it up once its 5 s for the line are up.
     const silent = visit(port);
     const hugeLine = visit(port, { send: [`GET /?state=${'a'.repeat(1024 * 1024)} HTTP/1.1\r\n\r\n`] });
     const notUtf8 = visit(port, { send: [Buffer.from('GET /callback?code=\xc3\x28 HTTP/1.1\r\n\r\n', 'latin1')] });
@@ -223,6 +246,47 @@ describe('connections that are no callback', { timeout: 120_000 }, () => {
     assert.equal(await awaited, '{"id":"wait","ok":{"code":"real","state":"s","error":null}}');
     assert.ok(await refuses(port));
     assert.equal(openDescriptors(session.pid), descriptorsBefore, 'a descriptor was left open');
+    await close();
+  });
+});
+
+// A local program that holds connections open instead: one byte now and then, or nothing at all. Neither
+// keeps the wait going past its time nor holds back the browser.
+describe('connections that are slow on purpose', { timeout: 60_000 }, () => {
+  after(() => session?.kill());
+
+  test('a request line sent a byte a second is turned away after 5 s, and the wait goes on', async () => {
+    open();
+    const port = await begin();
+    let answered = false;
+    const awaited = session.send('{"id":"wait","command":"await_sign_in"}', 'wait').then((line) => {
+      answered = true;
+      return line;
+    });
+    // Every byte within a second: each read came long before any per-read limit.
+    const slow = get('/callback?code=slow&state=s');
+    const dribbled = await dribble(port, slow, 1000);
+    assert.equal(dribbled.text, stoppedPage);
+    assert.ok(dribbled.sent < slow.indexOf('\n'), `the whole line went out (${dribbled.sent} characters)`);
+    assert.equal(answered, false);
+
+    assert.equal((await visit(port, { send: [get('/callback?code=real&state=s')] })).text, signedInPage);
+    assert.equal(await awaited, '{"id":"wait","ok":{"code":"real","state":"s","error":null}}');
+    await close();
+  });
+
+  test('60 silent connections and a slow one: the browser\'s callback completes at once', async () => {
+    open();
+    const port = await begin();
+    const awaited = session.send('{"id":"wait","command":"await_sign_in"}', 'wait');
+    // Read one after another, these would hold the browser back for 60 times 5 s, the whole wait.
+    const slow = dribble(port, get('/callback?code=slow&state=s'), 1000);
+    const silent = Array.from({ length: 60 }, () => visit(port));
+    assert.equal((await visit(port, { send: [get('/callback?code=real&state=s')] })).text, signedInPage);
+    assert.equal(await awaited, '{"id":"wait","ok":{"code":"real","state":"s","error":null}}');
+    // The others are turned away as the wait ends.
+    for (const { text } of await Promise.all(silent)) assert.equal(text, stoppedPage);
+    assert.equal((await slow).text, stoppedPage);
     await close();
   });
 });

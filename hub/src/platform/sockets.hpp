@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/result.hpp"
 
@@ -44,17 +46,16 @@ class TcpConnection {
 public:
     explicit TcpConnection(Socket socket) : socket_(std::move(socket)) {}
 
-    // Reads wait for data (accepted connections may start out non-blocking, as their listener is).
-    Result<void> set_blocking();
-    // A read that waits longer than this fails.
-    Result<void> set_read_timeout(std::chrono::milliseconds limit);
-    // A second handle on the same connection; either may be closed first.
-    Result<TcpConnection> duplicate() const;
-    // The next bytes, up to `size` of them: 0 once the other end has closed. An interrupted read is retried.
-    Result<std::size_t> read(char* into, std::size_t size);
+    // Reads and writes never wait from then on (an accepted connection may start out either way).
+    Result<void> set_nonblocking();
+    // The bytes that have arrived, up to `size` of them, without waiting: nothing when none are there yet,
+    // 0 once the other end has closed. An interrupted read is retried.
+    Result<std::optional<std::size_t>> read_arrived(char* into, std::size_t size);
     // Writes every byte, repeating partial writes. A connection the other end closed fails; it never
-    // raises a signal.
+    // raises a signal. On a non-blocking connection, bytes the other end is not taking fail ("would
+    // block") instead of waiting.
     Result<void> write_all(std::string_view bytes);
+    SocketHandle handle() const { return socket_.handle(); }
     void close() { socket_.close(); }
 
 private:
@@ -75,10 +76,16 @@ public:
     Result<std::optional<TcpConnection>> accept();
     void close() { socket_.close(); }
     bool is_open() const { return socket_.is_open(); }
+    SocketHandle handle() const { return socket_.handle(); }
 
 private:
     explicit TcpListener(Socket socket) : socket_(std::move(socket)) {}
     Socket socket_;
 };
+
+// Waits at most `limit` until one of `sockets` has input: a connection to take on a listener; bytes, the
+// other end's close or a reset on a connection. Answers, in the same order, which have. A wait that a
+// signal interrupted answers that none has.
+Result<std::vector<bool>> wait_for_input(std::span<const SocketHandle> sockets, std::chrono::milliseconds limit);
 
 }  // namespace hub::platform

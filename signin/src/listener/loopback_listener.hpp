@@ -3,6 +3,7 @@
 // browser comes back to it with a code or an error.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <stop_token>
 #include <string_view>
@@ -24,8 +25,9 @@ inline constexpr std::size_t request_line_limit = 8192;
 
 struct WaitLimits {
     std::chrono::milliseconds overall = 300s;  // from the start of the wait
-    std::chrono::milliseconds pause = 120ms;   // between accept attempts while nobody connects
-    std::chrono::milliseconds read = 5s;       // per read of a connection
+    std::chrono::milliseconds pause = 120ms;   // the longest wait between looks at the stop request
+    std::chrono::milliseconds line = 5s;       // for a connection's whole request line, from when it is taken
+    std::size_t connections = 64;              // open at once; one more closes the oldest
 };
 
 struct BoundListener {
@@ -38,11 +40,14 @@ struct BoundListener {
 Result<BoundListener> bind_loopback_listener();
 
 // Waits until a request carries a code or an error, answers it with the page and gives what it carried.
-// Any other connection (a probe, a second tab, an icon request, a browser's spare pre-connection, one that
-// stays silent past the read time-out or sends what is not UTF-8) gets the "Sign-in stopped" page and the
-// wait goes on. Fails with timed_out_text once the overall time has passed, with stopped_text when `stop`
-// is requested, or with "Could not accept: " / "Could not read: " and the system's text. The listener is
-// closed whenever this returns. The commands always use the default limits.
+// Connections are served side by side: anything on this machine may connect, and a slow or silent one
+// never holds back another. Any connection that carries neither (a probe, a second tab, an icon request, a
+// browser's spare pre-connection, one whose request line is not whole within `line` or is not UTF-8, the
+// oldest when more than `connections` are open) gets the "Sign-in stopped" page and the wait goes on.
+// Fails with timed_out_text once the overall time has passed and with stopped_text when `stop` is
+// requested, both looked at while connections are being read too, or with "Could not accept: " and the
+// system's text. The listener and every connection still open are closed whenever this returns. The
+// commands always use the default limits.
 Result<Callback> wait_for_callback(platform::TcpListener listener, std::stop_token stop = {},
                                    const WaitLimits& limits = {});
 

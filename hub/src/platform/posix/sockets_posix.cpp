@@ -1,11 +1,13 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "platform/os_error.hpp"
 #include "platform/sockets.hpp"
@@ -64,27 +66,13 @@ void Socket::close() {
     handle_ = no_socket;
 }
 
-Result<void> TcpConnection::set_blocking() { return set_nonblocking_flag(fd_of(socket_), false); }
+Result<void> TcpConnection::set_nonblocking() { return set_nonblocking_flag(fd_of(socket_), true); }
 
-Result<void> TcpConnection::set_read_timeout(std::chrono::milliseconds limit) {
-    timeval time{};
-    time.tv_sec = static_cast<time_t>(limit.count() / 1000);
-    time.tv_usec = static_cast<suseconds_t>(limit.count() % 1000 * 1000);
-    if (::setsockopt(fd_of(socket_), SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time) != 0) return last_os_failure();
-    return {};
-}
-
-Result<TcpConnection> TcpConnection::duplicate() const {
-    const int copy = ::fcntl(fd_of(socket_), F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return last_os_failure();
-    return TcpConnection(adopt(copy));
-}
-
-Result<std::size_t> TcpConnection::read(char* into, std::size_t size) {
+Result<std::optional<std::size_t>> TcpConnection::read_arrived(char* into, std::size_t size) {
     for (;;) {
         const ssize_t got = ::recv(fd_of(socket_), into, size, 0);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        // A read past the time-out fails with EAGAIN ("Resource temporarily unavailable").
+        if (got >= 0) return std::optional<std::size_t>(static_cast<std::size_t>(got));
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return std::optional<std::size_t>();
         if (errno != EINTR) return last_os_failure();
     }
 }
@@ -135,6 +123,23 @@ Result<std::optional<TcpConnection>> TcpListener::accept() {
         }
         return os_failure(error);
     }
+}
+
+Result<std::vector<bool>> wait_for_input(std::span<const SocketHandle> sockets, std::chrono::milliseconds limit) {
+    std::vector<pollfd> watched;
+    watched.reserve(sockets.size());
+    for (const SocketHandle socket : sockets)
+        watched.push_back({.fd = static_cast<int>(socket), .events = POLLIN, .revents = 0});
+    const int timeout = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, INT_MAX));
+    std::vector<bool> ready(sockets.size(), false);
+    if (::poll(watched.data(), watched.size(), timeout) < 0) {
+        if (errno == EINTR) return ready;
+        return last_os_failure();
+    }
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        ready[i] = (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    }
+    return ready;
 }
 
 }  // namespace hub::platform

@@ -14,8 +14,7 @@ namespace hub::platform {
 
 namespace {
 
-// Sockets made here: not inherited by the programs the Hub starts. Overlapped, as socket() makes them, so
-// that SO_RCVTIMEO applies to blocking reads.
+// Sockets made here: not inherited by the programs the Hub starts. Overlapped, as socket() makes them.
 constexpr DWORD socket_flags = WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT;
 
 SOCKET socket_of(const Socket& socket) { return static_cast<SOCKET>(socket.handle()); }
@@ -59,34 +58,16 @@ void Socket::close() {
     handle_ = no_socket;
 }
 
-Result<void> TcpConnection::set_blocking() { return set_nonblocking_mode(socket_, false); }
+Result<void> TcpConnection::set_nonblocking() { return set_nonblocking_mode(socket_, true); }
 
-Result<void> TcpConnection::set_read_timeout(std::chrono::milliseconds limit) {
-    const DWORD milliseconds = static_cast<DWORD>(limit.count());
-    if (setsockopt(socket_of(socket_), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&milliseconds),
-                   sizeof milliseconds) != 0) {
-        return last_socket_failure();
-    }
-    return {};
-}
-
-Result<TcpConnection> TcpConnection::duplicate() const {
-    // The supported way to copy a socket (DuplicateHandle may not give a usable one).
-    // https://learn.microsoft.com/windows/win32/api/winsock2/nf-winsock2-wsaduplicatesocketw
-    WSAPROTOCOL_INFOW info{};
-    if (WSADuplicateSocketW(socket_of(socket_), GetCurrentProcessId(), &info) != 0) return last_socket_failure();
-    const SOCKET copy = WSASocketW(info.iAddressFamily, info.iSocketType, info.iProtocol, &info, 0, socket_flags);
-    if (copy == INVALID_SOCKET) return last_socket_failure();
-    return TcpConnection(adopt(copy));
-}
-
-Result<std::size_t> TcpConnection::read(char* into, std::size_t size) {
+Result<std::optional<std::size_t>> TcpConnection::read_arrived(char* into, std::size_t size) {
     const int chunk = static_cast<int>(std::min<std::size_t>(size, INT_MAX));
     for (;;) {
         const int got = recv(socket_of(socket_), into, chunk, 0);
-        if (got != SOCKET_ERROR) return static_cast<std::size_t>(got);
-        // A read past the time-out fails with WSAETIMEDOUT.
-        if (WSAGetLastError() != WSAEINTR) return last_socket_failure();
+        if (got != SOCKET_ERROR) return std::optional<std::size_t>(static_cast<std::size_t>(got));
+        const int error = WSAGetLastError();
+        if (error == WSAEWOULDBLOCK) return std::optional<std::size_t>();
+        if (error != WSAEINTR) return os_failure(error);
     }
 }
 
@@ -147,6 +128,23 @@ Result<std::optional<TcpConnection>> TcpListener::accept() {
     // An accepted socket takes its listener's attributes; inheritance is cleared again to be sure.
     if (!SetHandleInformation(reinterpret_cast<HANDLE>(raw), HANDLE_FLAG_INHERIT, 0)) return last_os_failure();
     return std::optional<TcpConnection>(TcpConnection(std::move(socket)));
+}
+
+Result<std::vector<bool>> wait_for_input(std::span<const SocketHandle> sockets, std::chrono::milliseconds limit) {
+    std::vector<WSAPOLLFD> watched;
+    watched.reserve(sockets.size());
+    for (const SocketHandle socket : sockets) {
+        watched.push_back({.fd = static_cast<SOCKET>(socket), .events = POLLRDNORM, .revents = 0});
+    }
+    const INT timeout = static_cast<INT>(std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, INT_MAX));
+    std::vector<bool> ready(sockets.size(), false);
+    if (WSAPoll(watched.data(), static_cast<ULONG>(watched.size()), timeout) == SOCKET_ERROR) {
+        return last_socket_failure();
+    }
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        ready[i] = (watched[i].revents & (POLLRDNORM | POLLHUP | POLLERR)) != 0;
+    }
+    return ready;
 }
 
 }  // namespace hub::platform
