@@ -319,6 +319,53 @@ describe('signing out', () => {
   });
 });
 
+// The plain-http exception is for this machine only. Before the host, "localhost:" or "127.0.0.1:x" is a
+// user name and password to a URL parser, and the host is what follows the "@"; 127.0.0.2 stands for a
+// site elsewhere, and nothing may reach it.
+describe('an address that names a user or a password', () => {
+  let elsewhere;
+  before(async () => {
+    elsewhere = await startAccountSite({ host: '127.0.0.2', acceptTokens: [token] });
+  });
+  after(() => elsewhere.close());
+  beforeEach(() => {
+    elsewhere.requests.length = 0;
+  });
+
+  const notSecure = 'The account site is not a secure address, so nothing was sent.';
+  const summaryRefused = "Ulvanor's account address must use HTTPS or a local development address";
+  const userInformation = [
+    (port) => `http://localhost:@127.0.0.2:${port}`,
+    (port) => `http://127.0.0.1:x@127.0.0.2:${port}`,
+    (port) => `http://[::1]:@127.0.0.2:${port}`,
+    (port) => `https://localhost@127.0.0.2:${port}`,
+  ];
+  for (const address of userInformation) {
+    test(`${address('PORT')} sends neither the code nor the token anywhere`, async () => {
+      const accountSite = address(new URL(elsewhere.url).port);
+      const folder = signedIn(accountSite);
+      for (const command of ['account_whoami', 'account_destinations']) {
+        assert.deepEqual(await outcome(folder, command), { status: 1, error: notSecure }, command);
+      }
+      assert.deepEqual(await outcome(folder, 'account_exchange', { code: 'c0de', verifier: 'v' }), { status: 1, error: notSecure });
+      assert.deepEqual(await outcome(folder, 'hub_account_summary'), { status: 1, error: summaryRefused });
+      assert.deepEqual(await outcome(folder, 'account_sign_out'), { ok: null });
+      assert.deepEqual(elsewhere.requests, []);
+      assert.deepEqual(site.requests, []);
+    });
+  }
+
+  test('an address libcurl reads another way goes to the host the check read', async () => {
+    const accountSite = `${site.url}\\@127.0.0.2:${new URL(elsewhere.url).port}`;
+    const folder = signedIn(accountSite);
+    await outcome(folder, 'account_whoami');
+    await outcome(folder, 'hub_account_summary');
+    assert.deepEqual(elsewhere.requests, []);
+    assert.deepEqual(site.requests.map((request) => request.path),
+      ['/@127.0.0.2:' + new URL(elsewhere.url).port + '/api/whoami/', '/@127.0.0.2:' + new URL(elsewhere.url).port + '/api/pomra/hub/summary/']);
+  });
+});
+
 describe('the summary', () => {
   test('is passed through as the site sends it, with the bearer and no User-Agent of its own', async () => {
     const folder = signedIn(`${site.url}/`);

@@ -45,6 +45,21 @@ TEST(AccountAddress, BothRulesForOneSetting) {
         {"Http://localhost:8000", std::nullopt, std::nullopt},
         {"http://account.example", std::nullopt, std::nullopt},
         {"ftp://account.example", std::nullopt, std::nullopt},
+        // User information: before the host, "localhost:" or "127.0.0.1:x" is a user name and password, and
+        // the host is what follows the "@". Neither rule takes a name or password, on any scheme.
+        {"http://localhost:@evil.example:18443", std::nullopt, std::nullopt},
+        {"http://127.0.0.1:x@evil.example", std::nullopt, std::nullopt},
+        {"http://127.0.0.1:8000@evil.example", std::nullopt, std::nullopt},
+        {"http://[::1]:@evil.example", std::nullopt, std::nullopt},
+        {"http://localhost/:@evil.example", "http://localhost/:@evil.example", std::nullopt},
+        {"https://localhost@evil.example", std::nullopt, std::nullopt},
+        {"https://user:pass@account.example", std::nullopt, std::nullopt},
+        // libcurl reads "\@" as ending a user name, a browser as a path: requests go where the parser reads.
+        {"http://127.0.0.1:8000\\@evil.example", "http://127.0.0.1:8000/@evil.example",
+         "http://127.0.0.1:8000/@evil.example/api"},
+        // The parser's own spelling is what requests go to.
+        {"https://Account.Example:443/Base", "https://account.example/Base", "https://account.example/Base/api"},
+        {"http://localhost:80", "http://localhost", "http://localhost/api"},
         // Trimming the "/" leaves "https:", which neither rule takes.
         {"https://", std::nullopt, std::nullopt},
         {"https://x", "https://x", "https://x/api"},

@@ -43,7 +43,8 @@
 //
 // As a module (tests): const site = await startAccountSite({ https, switches, acceptTokens, record });
 //   site.url, site.requests, site.setSwitch(route, mode), site.acceptToken(token), site.certificate (PEM,
-//   with https), site.close(). `consent: true` as --consent.
+//   with https), site.close(). `consent: true` as --consent; `host` another loopback address to listen on
+//   (127.0.0.2 stands for a site elsewhere).
 
 import { createServer as createHttpServer } from 'node:http';
 import { createServer as createHttpsServer } from 'node:https';
@@ -146,6 +147,7 @@ function parseMode(mode) {
 }
 
 export async function startAccountSite({
+  host = '127.0.0.1',
   port = 0,
   https = false,
   switches = {},
@@ -276,9 +278,9 @@ export async function startAccountSite({
   const server = tls ? createHttpsServer({ key: tls.key, cert: tls.cert }, listener) : createHttpServer(listener);
   await new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', resolve);
+    server.listen(port, host, resolve);
   });
-  const url = `${tls ? 'https' : 'http'}://127.0.0.1:${server.address().port}`;
+  const url = `${tls ? 'https' : 'http'}://${host}:${server.address().port}`;
 
   return {
     url,

@@ -10,7 +10,9 @@ Result<std::string> summary_api_root(const Json& setting, std::string_view defau
     const bool accepted = address.starts_with("https://") || address.starts_with("http://127.0.0.1:") ||
                           address.starts_with("http://localhost:");
     if (!accepted) return fail(std::string(summary_address_refused));
-    return std::string(address) + "/api";
+    const std::optional<std::string> checked = checked_site_address(address);
+    if (!checked) return fail(std::string(summary_address_refused));
+    return *checked + "/api";
 }
 
 }  // namespace hub::account

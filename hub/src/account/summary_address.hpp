@@ -15,8 +15,8 @@ inline constexpr std::string_view summary_address_refused =
 
 // `setting` is the "accountSite" setting's value (null when missing): a text, or else `default_site`,
 // trimmed of white space and of every "/" at its end (an empty result is refused: it does not fall back).
-// Accepted when it starts with "https://", or with "http://127.0.0.1:" or "http://localhost:"; answered
-// with "/api" after it.
+// Accepted when it starts with "https://", or with "http://127.0.0.1:" or "http://localhost:", and when
+// checked_site_address takes it; answered with the checked address and "/api" after it.
 Result<std::string> summary_api_root(const Json& setting, std::string_view default_site);
 
 }  // namespace hub::account

@@ -1,8 +1,10 @@
 #include "account/account_site.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "text/utf8.hpp"
+#include "web/url.hpp"
 
 namespace hub::account {
 
@@ -10,6 +12,7 @@ namespace {
 
 // Plain http is allowed on these only, and only exactly so or followed by a port or a path.
 constexpr std::array<std::string_view, 3> loopback_origins{"http://127.0.0.1", "http://localhost", "http://[::1]"};
+constexpr std::array<std::string_view, 3> loopback_hosts{"127.0.0.1", "localhost", "[::1]"};
 
 bool is_loopback_address(std::string_view address) {
     for (const std::string_view origin : loopback_origins) {
@@ -27,6 +30,21 @@ bool is_secure_address(std::string_view address) {
 
 }  // namespace
 
+std::optional<std::string> checked_site_address(std::string_view address) {
+    const std::optional<web::Url> parsed = web::parse_url(address);
+    if (!parsed) return std::nullopt;
+    const web::UrlRecord& record = parsed->record();
+    if (!record.username.empty() || !record.password.empty()) return std::nullopt;
+    if (record.scheme == "http") {
+        if (std::ranges::find(loopback_hosts, record.host.value_or("")) == loopback_hosts.end()) return std::nullopt;
+    } else if (record.scheme != "https") {
+        return std::nullopt;
+    }
+    std::string written = parsed->href();
+    while (written.ends_with('/')) written.pop_back();
+    return written;
+}
+
 std::string_view trim_site_address(std::string_view text) {
     text = text::trim_white_space(text);
     while (text.ends_with('/')) text.remove_suffix(1);
@@ -41,7 +59,9 @@ Result<std::string> account_site(const Json& settings, std::string_view default_
     }
     candidate = text::trim_white_space(candidate);
     if (!is_secure_address(candidate)) return fail(std::string(site_not_secure));
-    return std::string(candidate);
+    std::optional<std::string> checked = checked_site_address(candidate);
+    if (!checked) return fail(std::string(site_not_secure));
+    return std::move(*checked);
 }
 
 }  // namespace hub::account
