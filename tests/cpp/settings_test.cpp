@@ -178,6 +178,54 @@ TEST_F(SettingsStore, DamagedFilesKeptInTheSameSecondGetNamesOfTheirOwn) {
     EXPECT_EQ(kept_bytes, (std::set<std::string>{damaged[0], damaged[1], damaged[2]}));
 }
 
+// A damaged copy kept aside may hold the token: signing out empties its text there, found by its spelling
+// since no parser reads the copy, and keeps every other byte for the person to recover.
+TEST(WithoutTextValues, EmptiesEveryTextOfTheKeyAndKeepsTheRest) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> emptied;  // nothing: nothing to change
+    };
+    const Case cases[] = {
+        {"a member among others", R"({"accountToken": "t0k", "uiTheme": "dark")",
+         R"({"accountToken": "", "uiTheme": "dark")"},
+        {"cut off inside the text", R"({"uiTheme":"dark","accountToken":"t0k)",
+         R"({"uiTheme":"dark","accountToken":")"},
+        {"escaped quotes and backslashes", "{\"accountToken\" :\t\"a\\\"b\\\\\", \"x\": 1}",
+         "{\"accountToken\" :\t\"\", \"x\": 1}"},
+        {"every occurrence", R"([{"accountToken":"a"},{"accountToken":"b"}])",
+         R"([{"accountToken":""},{"accountToken":""}])"},
+        {"already empty", R"({"accountToken":""})", std::nullopt},
+        {"not a text", R"({"accountToken": 7})", std::nullopt},
+        {"the name as a value", R"({"note": "accountToken", "x": "y"})", std::nullopt},
+        {"a longer name", R"({"xaccountToken":"t"})", std::nullopt},
+        {"cut off after the name", R"({"accountToken")", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(without_text_values(c.text, "accountToken"), c.emptied);
+    }
+}
+
+TEST_F(SettingsStore, RemovingAKeyFromKeptAsideCopiesLeavesEverythingElse) {
+    const std::string damaged = R"({"uiTheme":"dark","accountToken":"secret-tok)";
+    root.write_file("settings.json", damaged);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(store_setting(file(), "uiTheme", "light").ok());
+    testing::internal::GetCapturedStderr();
+    root.write_file("settings.json.damaged-20260101T000000Z", R"({"accountCache":{"name":"Ada"})");
+    root.write_file("unrelated.damaged-20260101T000000Z", R"({"accountToken":"kept")");
+
+    const Result<void> removed = remove_from_kept_aside(file(), "accountToken");
+    ASSERT_TRUE(removed.ok()) << removed.error();
+    std::set<std::string> kept_bytes;
+    for (const auto& [name, bytes] : kept_files()) kept_bytes.insert(bytes);
+    EXPECT_EQ(kept_bytes,
+              (std::set<std::string>{R"({"uiTheme":"dark","accountToken":")", R"({"accountCache":{"name":"Ada"})"}));
+    EXPECT_EQ(test::read_file(root.path() / "unrelated.damaged-20260101T000000Z"), R"({"accountToken":"kept")");
+    EXPECT_EQ(test::read_file(file()), "{\n  \"uiTheme\": \"light\"\n}");
+}
+
 TEST(DamagedFileSuffix, IsTheUtcTimeToTheSecond) {
     using namespace std::chrono;
     struct Case {

@@ -23,6 +23,11 @@ Result<std::filesystem::path> roaming_config_folder();
 Result<void> replace_file_durably(const std::filesystem::path& target, const std::filesystem::path& temporary,
                                   std::string_view bytes);
 
+// Takes every permission of the group and of others off the file (a link is not followed), so that only its
+// owner may read it. On Windows the per-user folders the settings live in give no one else access, and this
+// does nothing.
+Result<void> make_owner_only(const std::filesystem::path& file);
+
 enum class Renamed { Done, NothingThere, NameTaken };
 
 // Renames `from` to `to` unless something already has the name `to`, which is never replaced; a link at

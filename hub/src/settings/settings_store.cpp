@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <vector>
 
 #include "core/json_nesting.hpp"
 #include "platform/config_files.hpp"
@@ -53,6 +54,9 @@ Stored read_stored(const fs::path& file) {
 
 // Renames a damaged file out of the way under a name no other file has, so that its bytes survive.
 Result<void> keep_aside(const fs::path& file) {
+    // The copy keeps whatever it held, a token perhaps: nobody else may read it, whatever its mode was. A
+    // file that is not ours, or no longer there, is kept aside as it is.
+    (void)platform::make_owner_only(file);
     const std::string suffix = damaged_file_suffix(std::chrono::system_clock::now());
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const fs::path aside = sibling(file, attempt == 1 ? suffix : suffix + "-" + std::to_string(attempt));
@@ -69,6 +73,21 @@ Result<void> keep_aside(const fs::path& file) {
         }
     }
     return fail("The damaged settings file could not be kept: every name for it is taken.");
+}
+
+bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Where the JSON text that starts at `from` (just past its opening quote) ends: at its closing quote, or at
+// the end of `text` when it was cut off.
+std::size_t end_of_text(std::string_view text, std::size_t from) {
+    for (std::size_t at = from; at < text.size(); ++at) {
+        if (text[at] == '\\') {
+            ++at;
+        } else if (text[at] == '"') {
+            return at;
+        }
+    }
+    return text.size();
 }
 
 // Writes `value` at indentation `level` (the file's object is level 1).
@@ -154,6 +173,53 @@ Result<void> store_setting(const fs::path& file, std::string_view key, const Jso
     if (written.size() > max_settings_bytes) return fail(std::string(settings_too_large));
     if (stored.damaged) HUB_TRY(keep_aside(file));
     return platform::replace_file_durably(file, sibling(file, ".part"), written);
+}
+
+std::optional<std::string> without_text_values(std::string_view text, std::string_view key) {
+    const std::string quoted_key = "\"" + std::string(key) + "\"";
+    std::string out;
+    bool changed = false;
+    std::size_t copied = 0;
+    for (std::size_t found = text.find(quoted_key); found != std::string_view::npos;
+         found = text.find(quoted_key, found + 1)) {
+        std::size_t at = found + quoted_key.size();
+        while (at < text.size() && is_json_space(text[at])) ++at;
+        if (at >= text.size() || text[at] != ':') continue;
+        ++at;
+        while (at < text.size() && is_json_space(text[at])) ++at;
+        if (at >= text.size() || text[at] != '"') continue;
+        const std::size_t start = at + 1;
+        const std::size_t end = end_of_text(text, start);
+        if (end == start) continue;
+        out.append(text.substr(copied, start - copied));
+        copied = end;
+        changed = true;
+        found = end;
+    }
+    if (!changed) return std::nullopt;
+    out.append(text.substr(copied));
+    return out;
+}
+
+Result<void> remove_from_kept_aside(const fs::path& file, std::string_view key) {
+    const std::string prefix = platform::path_to_utf8_lossy(file.filename()) + ".damaged-";
+    // Only regular files are read: anything else in a copy's place (a link among them) is not one of ours.
+    std::vector<fs::path> copies;
+    HUB_TRY(platform::visit_folder(file.parent_path(), [&](std::string_view name, platform::ListedKind kind) {
+        if (name.starts_with(prefix) && !name.ends_with(".part") && kind == platform::FileKind::File) {
+            copies.push_back(file.parent_path() / platform::path_from_utf8(name));
+        }
+        return true;
+    }));
+    std::lock_guard in_process(store_mutex);
+    HUB_TRY_DECLARE(between_processes, platform::FileLock::acquire(sibling(file, ".lock")));
+    for (const fs::path& copy : copies) {
+        HUB_TRY_DECLARE(bytes, platform::read_whole_file(copy, 0));
+        const std::optional<std::string> emptied = without_text_values(bytes.view(), key);
+        if (!emptied) continue;
+        HUB_TRY(platform::replace_file_durably(copy, sibling(copy, ".part"), *emptied));
+    }
+    return {};
 }
 
 }  // namespace hub::settings

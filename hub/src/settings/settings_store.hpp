@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,20 @@ Json read_setting(const config::Configuration& configuration, std::string_view k
 // the system's error text.
 //
 // A file that is there but does not read as settings (damaged, not an object, past the limits) is never
-// overwritten: it is first renamed to "settings.json.damaged-<UTC time>" beside it (damaged_file_suffix),
-// and a line on standard error says so. A failure to rename it fails the write.
+// overwritten: it is first made owner-only (it may hold a secret) and renamed to
+// "settings.json.damaged-<UTC time>" beside it (damaged_file_suffix), and a line on standard error says so.
+// A failure to rename it fails the write.
 Result<void> store_setting(const std::filesystem::path& file, std::string_view key, const Json& value);
+
+// Empties the text value of `key` in every damaged copy kept aside beside `file`, so that a secret removed
+// from the settings does not live on there; the rest of each copy stays for the person to recover, and a
+// copy that was changed is written again owner-only. Fails with the system's text.
+Result<void> remove_from_kept_aside(const std::filesystem::path& file, std::string_view key);
+
+// `text` with the text value of every member named `key` emptied, as a damaged copy needs it: no parser
+// reads it, so the member is found by its spelling ("key", white space, ":", white space, then a text), and
+// a text the copy's end cut off is emptied to that end. Nothing when no such member holds any character.
+std::optional<std::string> without_text_values(std::string_view text, std::string_view key);
 
 // ".damaged-20261215T233000Z" for that UTC time; "-2", "-3", ... follow when that name is taken.
 std::string damaged_file_suffix(std::chrono::system_clock::time_point when);

@@ -71,6 +71,21 @@ Result<void> replace_file_durably(const fs::path& target, const fs::path& tempor
     return sync_folder(target.has_parent_path() ? target.parent_path() : fs::path("."));
 }
 
+Result<void> make_owner_only(const fs::path& file) {
+    // Opened without following a link and without waiting on a pipe planted in its place.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return last_os_failure();
+    struct stat info {};
+    Result<void> made;
+    if (::fstat(fd, &info) != 0) {
+        made = last_os_failure();
+    } else if (S_ISREG(info.st_mode) && (info.st_mode & 077) != 0 && ::fchmod(fd, info.st_mode & 0700) != 0) {
+        made = last_os_failure();
+    }
+    ::close(fd);
+    return made;
+}
+
 Result<Renamed> rename_without_replacing(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return Renamed::Done;
     int error = errno;

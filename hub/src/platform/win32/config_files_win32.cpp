@@ -58,6 +58,8 @@ Result<void> replace_file_durably(const fs::path& target, const fs::path& tempor
     return {};
 }
 
+Result<void> make_owner_only(const fs::path&) { return {}; }
+
 Result<Renamed> rename_without_replacing(const fs::path& from, const fs::path& to) {
     // Without MOVEFILE_REPLACE_EXISTING an existing `to` makes the call fail.
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return Renamed::Done;
