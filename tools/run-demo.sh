@@ -6,7 +6,7 @@
 # and their logs name seventeen documents opened over the last days, checks through hub-invoke that the
 # Hub lists them, and opens the Hub there. The account-site peer (tools/account-site/) plays the suite's site
 # on 127.0.0.1 for as long as the Hub runs, and the sandbox signs in there: "Sign in" opens its consent
-# page in your own browser. Without a display the window opens on a private X server; once the page has
+# page in your own browser. The token goes to a keyring of the demo's own, on a session bus of its own. Without a display the window opens on a private X server; once the page has
 # settled a screenshot is saved, its path printed, and the Hub stopped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +42,22 @@ node tools/demo/make-sandbox.mjs "$sandbox" --simulator build/tools/suite-app-si
 echo "sandbox: $sandbox"
 node tools/demo/verify-sandbox.mjs "$sandbox" build/tools/hub-invoke/hub-invoke
 
+# A keyring of the demo's own, on a session bus of its own, unlocked with a password of its own: the demo
+# never reads or writes your keyring. The keyring daemon leaves when its bus does.
+keyring=$demo/keyring
+rm -rf "$keyring"
+mkdir -p "$keyring/home" && mkdir -m 700 "$keyring/runtime"
+keyring_environment=(HOME="$keyring/home" XDG_RUNTIME_DIR="$keyring/runtime" XDG_DATA_HOME="$keyring/home/data" PATH=/usr/bin:/bin)
+env -i "${keyring_environment[@]}" dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+  3>"$keyring/bus-address" 4>"$keyring/bus-pid"
+trap 'kill "$peer_pid" "$(cat "$keyring/bus-pid")" 2>/dev/null; wait "$peer_pid" 2>/dev/null || true' EXIT
+bus_address=$(head -n1 "$keyring/bus-address")
+printf %s demo-keyring | env -i "${keyring_environment[@]}" DBUS_SESSION_BUS_ADDRESS="$bus_address" \
+  gnome-keyring-daemon --unlock --components=secrets >/dev/null
+echo "keyring: the demo's own, on $bus_address"
+
 mapfile -t sandbox_environment <"$sandbox/environment"
+sandbox_environment+=("DBUS_SESSION_BUS_ADDRESS=$bus_address")
 if [ -n "${DISPLAY:-}" ]; then
   # Not exec: the peer is stopped once the Hub exits.
   env "${sandbox_environment[@]}" "$hub"

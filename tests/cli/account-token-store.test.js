@@ -16,8 +16,10 @@ const buildDir = resolve(process.env.HUB_BUILD_DIR ?? 'build');
 const hubInvoke = join(buildDir, 'tools/hub-invoke/hub-invoke');
 const identifier = 'example.ulvanor.hub';
 const verifier = 'M25iVXpKU3puUjFaYWg3T1NDTDQtcW1ROUY5YXlwalNoc0hhakxifmZHag';
-// How a person finds the token: the attributes the Hub gives its item.
-const lookUp = ['lookup', 'application', identifier, 'name', 'accountToken'];
+// How a person finds the token: the attributes the Hub gives its item, which name the configuration folder
+// and the site that issued it.
+const lookUp = (folder, accountSite = site.url) =>
+  ['lookup', 'application', identifier, 'name', 'accountToken', 'folder', join(folder, identifier), 'site', accountSite];
 
 let sandbox;
 let site;
@@ -31,16 +33,22 @@ after(async () => {
   rmSync(sandbox, { recursive: true, force: true });
 });
 
-function home(settings = {}) {
+function home(settings = {}, accountSite = site.url) {
   homes += 1;
   const folder = join(sandbox, `home-${homes}`);
   mkdirSync(join(folder, identifier), { recursive: true });
-  writeFileSync(join(folder, identifier, 'settings.json'), JSON.stringify({ accountSite: site.url, ...settings }));
+  writeFileSync(join(folder, identifier, 'settings.json'), JSON.stringify({ accountSite, ...settings }));
   return folder;
 }
 
 function settingsFile(folder) {
   return join(folder, identifier, 'settings.json');
+}
+
+// The outcome without its timing.
+async function outcome(env, folder, command, args) {
+  const { status, ok, error } = await invoke(env, folder, command, args);
+  return status === 0 ? { ok } : { status, error };
 }
 
 function settingsOf(folder) {
@@ -64,15 +72,15 @@ function invoke(env, folder, command, args) {
 }
 
 // A whole sign-in's last step: a code the peer issued for our verifier's challenge, traded for a token.
-async function signIn(env, folder) {
+async function signIn(env, folder, peer = site) {
   const query = new URLSearchParams({ redirect: 'http://127.0.0.1:1/callback', challenge: challengeFor(verifier), state: 's' });
-  const answer = await fetch(`${site.url}/account/authorize/?${query}`, { redirect: 'manual' });
+  const answer = await fetch(`${peer.url}/account/authorize/?${query}`, { redirect: 'manual' });
   const code = new URL(answer.headers.get('location')).searchParams.get('code');
   return invoke(env, folder, 'account_exchange', { code, verifier });
 }
 
-function lastBearer(path) {
-  const requests = site.requests.filter((request) => request.path === path);
+function lastBearer(path, peer = site) {
+  const requests = peer.requests.filter((request) => request.path === path);
   return requests.at(-1)?.headers.authorization?.replace(/^Bearer /, '');
 }
 
@@ -104,10 +112,13 @@ describe('with a Secret Service', () => {
     const folder = home({ accountState: { name: 'Ada' } });
     assert.deepEqual((await signIn(env, folder)).ok, null);
     assert.equal(settingsOf(folder).accountToken, undefined);
-    const kept = secretTool(lookUp);
+    const kept = secretTool(lookUp(folder));
     assert.equal(kept.status, 0);
     assert.match(kept.stdout, /^tok_/);
     assert.equal(readFileSync(settingsFile(folder), 'utf8').includes(kept.stdout), false);
+    // A keyring manager says whose token it is, for which site and which configuration.
+    const described = secretTool(['search', 'folder', join(folder, identifier)]);
+    assert.match(described.stdout, new RegExp(`label = Ulvanor Hub account token for ${site.url} \\(${join(folder, identifier)}\\)`));
 
     assert.equal((await invoke(env, folder, 'account_whoami')).ok.status, 200);
     assert.equal(lastBearer('/api/whoami/'), kept.stdout);
@@ -115,7 +126,7 @@ describe('with a Secret Service', () => {
 
     assert.equal((await invoke(env, folder, 'account_sign_out')).ok, null);
     assert.equal(lastBearer('/api/sign-out/'), kept.stdout);
-    assert.equal(secretTool(lookUp).status, 1);
+    assert.equal(secretTool(lookUp(folder)).status, 1);
     assert.deepEqual(settingsOf(folder), { accountSite: site.url });
   });
 
@@ -127,7 +138,7 @@ describe('with a Secret Service', () => {
 
     assert.deepEqual((await signIn(env, folder)).ok, null);
     assert.equal(settingsOf(folder).accountToken, undefined);
-    assert.match(secretTool(lookUp).stdout, /^tok_/);
+    assert.match(secretTool(lookUp(folder)).stdout, /^tok_/);
   });
 
   test('a 401 from who-am-I removes it from the store and the file', async () => {
@@ -137,8 +148,84 @@ describe('with a Secret Service', () => {
     site.setSwitch('/api/whoami/', '401');
     assert.equal((await invoke(env, folder, 'account_whoami')).ok.status, 401);
     site.setSwitch('/api/whoami/', 'normal');
-    assert.equal(secretTool(lookUp).status, 1);
+    assert.equal(secretTool(lookUp(folder)).status, 1);
     assert.deepEqual(settingsOf(folder), { accountSite: site.url });
+  });
+
+  // Another profile (the demo, a test, a second configuration) has a folder of its own: it never finds, sends
+  // or deletes this one's token, and a token goes only to the site that issued it.
+  test('two configuration folders against two peers: each token stays with its folder and its site', async () => {
+    const other = await startAccountSite();
+    try {
+      const first = home();
+      const second = home({}, other.url);
+      await signIn(env, first);
+      const firstToken = secretTool(lookUp(first)).stdout;
+      assert.match(firstToken, /^tok_/);
+
+      assert.deepEqual((await invoke(env, second, 'account_whoami')).ok, { status: 0, body: null });
+      assert.deepEqual(other.requests, [], 'the other folder sent the first one\'s token');
+
+      await signIn(env, second, other);
+      const secondToken = secretTool(lookUp(second, other.url)).stdout;
+      assert.match(secondToken, /^tok_/);
+      assert.notEqual(secondToken, firstToken);
+      assert.equal((await invoke(env, first, 'account_whoami')).ok.status, 200);
+      assert.equal(lastBearer('/api/whoami/'), firstToken);
+      assert.equal((await invoke(env, second, 'account_whoami')).ok.status, 200);
+      assert.equal(lastBearer('/api/whoami/', other), secondToken);
+
+      // A 401 from the other site forgets only what that site issued.
+      other.setSwitch('/api/whoami/', '401');
+      assert.equal((await invoke(env, second, 'account_whoami')).ok.status, 401);
+      assert.equal(secretTool(lookUp(second, other.url)).status, 1);
+      assert.equal(secretTool(lookUp(first)).stdout, firstToken);
+
+      // The first folder pointed at the other site: nobody is signed in there, and its token is not sent.
+      writeFileSync(settingsFile(first), JSON.stringify({ accountSite: other.url }));
+      const before = other.requests.length;
+      assert.deepEqual((await invoke(env, first, 'account_whoami')).ok, { status: 0, body: null });
+      assert.equal(other.requests.length, before);
+      assert.equal(secretTool(lookUp(first)).stdout, firstToken);
+    } finally {
+      await other.close();
+    }
+  });
+
+  // A locked collection cannot say whether it holds the token: that is a failure, never "signed out".
+  test('a locked keyring: who-am-I and sign-out say so, and the token is there once it is unlocked', async () => {
+    const folder = home();
+    await signIn(env, folder);
+    const kept = secretTool(lookUp(folder)).stdout;
+    // Signed in with the token in the store, and a newer copy in the settings file.
+    const withFileCopy = home();
+    await signIn(env, withFileCopy);
+    writeFileSync(settingsFile(withFileCopy), JSON.stringify({ accountSite: site.url, accountToken: 'file-t0ken' }));
+    site.acceptToken('file-t0ken');
+    const lock = spawnSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.secrets', '/org/freedesktop/secrets',
+      'org.freedesktop.Secret.Service.Lock', 'array:objpath:/org/freedesktop/secrets/collection/login'], { env, encoding: 'utf8', timeout: 10_000 });
+    assert.equal(lock.status, 0, lock.stderr);
+    try {
+      const before = site.requests.length;
+      const locked = 'the secret store is locked';
+      assert.deepEqual(await outcome(env, folder, 'account_whoami'), { status: 1, error: `The account token could not be read: ${locked}` });
+      assert.deepEqual(await outcome(env, folder, 'hub_account_summary'), { status: 1, error: `The account token could not be read: ${locked}` });
+      assert.deepEqual(await outcome(env, folder, 'account_sign_out'), { status: 1, error: `The account token could not be removed: ${locked}` });
+      assert.equal(site.requests.length, before, 'nothing was sent without the token');
+
+      // The copy in the settings file is found: the site is told of it, and the failure is still told.
+      assert.deepEqual(await outcome(env, withFileCopy, 'account_sign_out'), { status: 1, error: `The account token could not be removed: ${locked}` });
+      assert.equal(lastBearer('/api/sign-out/'), 'file-t0ken');
+      assert.equal(settingsOf(withFileCopy).accountToken, undefined);
+    } finally {
+      // Unlocked again as at log-in: the daemon is started anew with the password.
+      const unlock = spawnSync('gnome-keyring-daemon', ['--replace', '--unlock', '--components=secrets'],
+        { env, input: 'test-password', encoding: 'utf8', timeout: 20_000 });
+      assert.equal(unlock.status, 0, unlock.stderr);
+    }
+    assert.equal(secretTool(lookUp(folder)).stdout, kept);
+    assert.equal((await invoke(env, folder, 'account_whoami')).ok.status, 200);
+    assert.equal(lastBearer('/api/whoami/'), kept);
   });
 });
 
@@ -159,8 +246,10 @@ describe('with a session bus that never answers', () => {
 
   test('no command hangs: each waits the bound once and the token goes to the owner-only file', async () => {
     const folder = home();
+    // A store that does not answer cannot say that nobody is signed in.
     const whoami = await invoke(env, folder, 'account_whoami');
-    assert.deepEqual(whoami.ok, { status: 0, body: null });
+    assert.deepEqual({ status: whoami.status, error: whoami.error },
+      { status: 1, error: 'The account token could not be read: the secret store did not answer in time' });
     assert.ok(whoami.ms >= 2_900 && whoami.ms < 8_000, `took ${whoami.ms} ms`);
 
     const exchanged = await signIn(env, folder);

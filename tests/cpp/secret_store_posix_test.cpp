@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <vector>
+
 #include "account/local_account.hpp"
 #include "config/configuration.hpp"
 #include "platform/secret_store.hpp"
@@ -22,6 +25,7 @@ protected:
             .set("XDG_RUNTIME_DIR", config_home.path() / "no-runtime")
             .set("DBUS_SESSION_BUS_ADDRESS",
                  std::optional<std::string>("unix:path=" + (config_home.path() / "no-bus").string()));
+        fs::create_directories(settings_file().parent_path());
     }
 
     fs::path settings_file() const {
@@ -44,6 +48,8 @@ TEST_F(NoSecretService, EveryOperationAnswersThatThereIsNoStore) {
     EXPECT_EQ(platform::remove_secret(name, 3s).value_or(platform::SecretStore::Answered), platform::SecretStore::None);
 }
 
+constexpr std::string_view site = "https://accounts.ulvanor.example";
+
 TEST_F(NoSecretService, TheTokenGoesToTheOwnerOnlySettingsFileAndForgettingRemovesTheFourKeys) {
     const config::Configuration& configuration = config::configuration();
     account::LocalAccount account(configuration);
@@ -51,18 +57,47 @@ TEST_F(NoSecretService, TheTokenGoesToTheOwnerOnlySettingsFileAndForgettingRemov
     ASSERT_TRUE(account.store("accountCache", Json::parse(R"({"name":"Ada"})")));
     ASSERT_TRUE(account.store("accountName", "Ada"));
     ASSERT_TRUE(account.store("uiTheme", "dark"));
-    ASSERT_TRUE(account.keep_token("t0ken-in-the-file"));
+    ASSERT_TRUE(account.keep_token("t0ken-in-the-file", site));
 
-    EXPECT_EQ(settings::load_settings(settings_file())["accountToken"], "t0ken-in-the-file");
+    const Json kept = settings::load_settings(settings_file());
+    EXPECT_EQ(kept["accountToken"], "t0ken-in-the-file");
+    EXPECT_EQ(kept["accountTokenSite"], site);
     EXPECT_EQ(fs::status(settings_file()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     account::LocalAccount next_call(configuration);
-    EXPECT_EQ(next_call.token(next_call.load_settings()), "t0ken-in-the-file");
+    EXPECT_EQ(next_call.token(next_call.load_settings(), site).value_or("failed"), "t0ken-in-the-file");
 
-    ASSERT_TRUE(account::forget_account(next_call));
+    ASSERT_TRUE(account::forget_account(next_call, site));
     EXPECT_EQ(settings::load_settings(settings_file()), Json::parse(R"({"uiTheme":"dark"})"));
     account::LocalAccount after(configuration);
-    EXPECT_FALSE(after.token(after.load_settings()));
+    EXPECT_EQ(after.token(after.load_settings(), site).value_or("failed"), std::nullopt);
+}
+
+// A token is sent only to the site that issued it; one kept before sites were, in this folder, is the
+// configured site's.
+TEST_F(NoSecretService, ATokenInTheFileBelongsToTheSiteThatIssuedIt) {
+    struct Case {
+        const char* name;
+        Json settings;
+        std::optional<std::string> for_site;
+        bool forgotten_by_the_site;  // a 401 from `site` removes it
+    };
+    const Case cases[] = {
+        {"issued by the site", Json{{"accountToken", "t"}, {"accountTokenSite", site}}, "t", true},
+        {"issued by another site", Json{{"accountToken", "t"}, {"accountTokenSite", "http://127.0.0.1:18443"}},
+         std::nullopt, false},
+        {"kept before sites were", Json{{"accountToken", "t"}}, "t", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(settings_file()) << c.settings.dump();
+        account::LocalAccount account(config::configuration());
+        const Json settings = account.load_settings();
+        EXPECT_EQ(account.token(settings, site).value_or("failed"), c.for_site);
+        EXPECT_EQ(account.holds_token(settings).value_or(false), true);
+        ASSERT_TRUE(account::forget_account(account, site));
+        EXPECT_EQ(settings::load_settings(settings_file()).contains("accountToken"), !c.forgotten_by_the_site);
+    }
 }
 
 TEST_F(NoSecretService, AnEmptyOrNonTextTokenIsNoToken) {
@@ -71,8 +106,44 @@ TEST_F(NoSecretService, AnEmptyOrNonTextTokenIsNoToken) {
         SCOPED_TRACE(value.dump());
         Json settings = Json::object();
         settings["accountToken"] = value;
-        EXPECT_FALSE(account.token(settings));
+        EXPECT_EQ(account.token(settings, site).value_or("failed"), std::nullopt);
+        EXPECT_EQ(account.holds_token(settings).value_or(true), false);
     }
+}
+
+// A file holding the token is owner-only once it is read, whatever mode it was given; a damaged one is kept
+// aside owner-only, and signing out takes the token out of the copy too.
+TEST_F(NoSecretService, EveryFileThatHoldsTheTokenIsOwnerOnly) {
+    const auto mode = [](const fs::path& file) { return fs::status(file).permissions() & fs::perms::all; };
+    const fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
+    const fs::perms loose = owner_only | fs::perms::group_read | fs::perms::others_read;
+    account::LocalAccount account(config::configuration());
+
+    std::ofstream(settings_file()) << R"({"uiTheme":"dark"})";
+    fs::permissions(settings_file(), loose);
+    (void)account.load_settings();
+    EXPECT_EQ(mode(settings_file()), loose) << "a file without a token is left as it is";
+
+    std::ofstream(settings_file()) << R"({"accountToken":"t0ken","uiTheme":"dark"})";
+    fs::permissions(settings_file(), loose);
+    EXPECT_EQ(account.load_settings()["uiTheme"], "dark");
+    EXPECT_EQ(mode(settings_file()), owner_only);
+
+    std::ofstream(settings_file()) << R"({"accountToken":"t0ken","uiTheme":)";
+    fs::permissions(settings_file(), loose);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(account.store("uiTheme", "light"));
+    testing::internal::GetCapturedStderr();
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(settings_file().parent_path())) {
+        if (entry.path().filename().string().starts_with("settings.json.damaged-")) copies.push_back(entry.path());
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(mode(copies[0]), owner_only);
+
+    ASSERT_TRUE(account::forget_account(account, {}));
+    EXPECT_EQ(test::read_file(copies[0]), R"({"accountToken":"","uiTheme":)");
+    EXPECT_EQ(mode(copies[0]), owner_only);
 }
 
 }  // namespace

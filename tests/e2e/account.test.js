@@ -48,8 +48,6 @@ async function makeAccountEnvironment(siteUrl) {
   const settingsFile = path.join(environment.env.XDG_CONFIG_HOME, identifier, 'settings.json');
   await mkdir(path.dirname(settingsFile), { recursive: true });
   await writeFile(settingsFile, JSON.stringify({ accountSite: siteUrl }));
-  // A bus that is not there: no secret store answers, and the token lands in the settings file.
-  environment.env.DBUS_SESSION_BUS_ADDRESS = `unix:path=${path.join(environment.root, 'no-session-bus')}`;
   return { ...environment, browserLog, settingsFile };
 }
 

@@ -1,6 +1,7 @@
 // Opens the Hub's test build under WebDriver with a private environment: by default its own data, cache
-// and config folders, a LOCALAPPDATA holding one installed suite application (UlvanorTabix) and a PATH of
-// its own; or the environment a test made itself (a sandbox from tools/demo/make-sandbox.mjs).
+// and config folders, a LOCALAPPDATA holding one installed suite application (UlvanorTabix), a PATH of
+// its own and no session bus; or the environment a test made itself (a sandbox from
+// tools/demo/make-sandbox.mjs).
 
 import { access, chmod, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { constants } from 'node:fs';
@@ -54,6 +55,8 @@ export async function makeHubEnvironment() {
     LOCALAPPDATA: localAppData,
     PATH: searchPath,
     NO_AT_BRIDGE: '1', // no accessibility bus under Xvfb
+    // A bus that is not there: the Hub never reaches the keyring of whoever runs the tests.
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(root, 'no-session-bus')}`,
   };
   // WebKit's helper processes may still be writing their caches for a moment after the Hub exited: a removal
   // that finds a folder refilled tries again.

@@ -14,7 +14,8 @@
 //   Documents/    the documents the logs name
 //   config/ data/ cache/   XDG_CONFIG_HOME (the Hub's settings), XDG_DATA_HOME and XDG_CACHE_HOME (WebKit)
 //   config/<identifier>/settings.json   with --account-site only
-//   environment   KEY=VALUE lines to run the Hub or hub-invoke in the sandbox
+//   environment   KEY=VALUE lines to run the Hub or hub-invoke in the sandbox (with a session bus address
+//                 that leads nowhere)
 //   expected.json what installed_apps and recent_documents should answer there
 //
 // Window tests import makeSandbox() and get the same description back; they may pass their own list of
@@ -168,6 +169,9 @@ export function makeSandbox(
     PATH: '/usr/bin:/bin',
     USERNAME: 'alex',
     NO_AT_BRIDGE: '1', // no accessibility bus under Xvfb
+    // A session bus that is not there: nothing run in the sandbox reaches your keyring (or anything else
+    // on your session bus). The demo gives it a bus and a keyring of its own instead.
+    DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(root, 'no-session-bus')}`,
   };
   if (accountSite) writeAccountSite(environment.XDG_CONFIG_HOME, site, accountSite);
   const expected = { ...expectedAnswers(placed, now), ...(accountSite ? { accountSite } : {}) };

@@ -1,11 +1,11 @@
 #include "account/summary.hpp"
 
 #include "account/account_requests.hpp"
+#include "account/account_site.hpp"
 #include "account/http_client.hpp"
 #include "account/local_account.hpp"
 #include "account/summary_address.hpp"
 #include "core/json_nesting.hpp"
-#include "settings/settings_store.hpp"
 #include "text/utf8.hpp"
 
 namespace hub::account {
@@ -23,11 +23,20 @@ Json summary_body(std::string_view body) {
 
 Result<Json> hub_account_summary(const config::Configuration& configuration) {
     LocalAccount account(configuration);
-    const std::optional<std::string> token = account.token(account.load_settings());
+    const Json settings = account.load_settings();
+    // Only the token this site issued is sent, and only to it: the summary's own rule must name the same site.
+    const Result<std::string> site = account_site(settings, configuration.site);
+    if (!site) {
+        HUB_TRY_DECLARE(held, account.holds_token(settings));
+        return fail(std::string(held ? summary_address_refused : sign_in_first));
+    }
+    HUB_TRY_DECLARE(token, account.token(settings, *site));
     if (!token) return fail(std::string(sign_in_first));
     // A plain client: the whole-request limit and nothing else of the account client's settings.
     HUB_TRY_DECLARE(client, HttpClient::make({.whole = summary_wait}));
-    HUB_TRY_DECLARE(root, summary_api_root(settings::read_setting(configuration, "accountSite"), configuration.site));
+    const auto setting = settings.find("accountSite");
+    HUB_TRY_DECLARE(root, summary_api_root(setting == settings.end() ? Json(nullptr) : *setting, configuration.site));
+    if (root != *site + "/api") return fail(std::string(summary_address_refused));
     const Sent sent = client.send({.method = Method::Get, .url = root + "/pomra/hub/summary/", .bearer = *token});
     if (const auto* failure = std::get_if<SendFailure>(&sent)) {
         if (failure->answer_started) return fail(failure->text);

@@ -15,14 +15,17 @@
 
 namespace hub::platform {
 
-// One secret of one application. On Linux the item carries the attributes "application" and "name" with
-// these values (`secret-tool lookup application <application> name <name>` shows it); on Windows it is the
-// file "<name>.dpapi" in `folder`.
+// One secret of one application, kept for one configuration folder and one site. On Linux the item carries
+// the attributes "application", "name", "folder" and "site" with these values (`secret-tool search
+// application <application> name <name>` shows them); on Windows it is the file "<name>.dpapi" in `folder`,
+// the site protected along with the value. An empty `site` stands for every site: a lookup then finds the
+// folder's secret whichever site it was kept for, and a removal removes them all.
 struct SecretName {
     std::string application{};       // the application identifier, "example.ulvanor.hub"
     std::string name{};              // "accountToken"
     std::string label{};             // what a keyring manager shows for the item
     std::filesystem::path folder{};  // the application's own configuration folder
+    std::string site{};              // the address of the site the secret was issued by
 };
 
 enum class SecretStore {
@@ -35,9 +38,10 @@ struct SecretLookup {
     std::optional<std::string> secret{};  // nothing when the store holds nothing under that name
 };
 
-// Each operation waits at most `bound` for the store: a store that would prompt the person (a locked
-// collection), or a bus that accepts a connection and never answers, fails with
-// secret_store_silent_message once `bound` has passed instead of holding the caller.
+// Each operation waits at most `bound` for the store: a bus that accepts a connection and never answers
+// fails with secret_store_silent_message once `bound` has passed instead of holding the caller. A store
+// never prompts the person: a secret it holds locked (a locked keyring) fails with
+// secret_store_locked_message, for lookups and removals alike, instead of reading as no secret.
 Result<SecretLookup> look_up_secret(const SecretName& name, std::chrono::milliseconds bound);
 
 // Replaces whatever the store held under that name.
@@ -48,5 +52,6 @@ Result<SecretStore> remove_secret(const SecretName& name, std::chrono::milliseco
 
 // Failure texts begin in lower case: callers say what could not be done first.
 inline constexpr std::string_view secret_store_silent_message = "the secret store did not answer in time";
+inline constexpr std::string_view secret_store_locked_message = "the secret store is locked";
 
 }  // namespace hub::platform

@@ -53,23 +53,29 @@ Result<Json> account_exchange(const config::Configuration& configuration, std::s
     if (!is_success(answer.status)) return fail(site_error(body).value_or(std::string(token_refused)));
     const std::optional<std::string> token = issued_token(body);
     if (!token) return fail(std::string(token_missing));
-    HUB_TRY(account.keep_token(*token));
+    HUB_TRY(account.keep_token(*token, site));
     return Json(nullptr);
 }
 
 Result<Json> authorized_get(const config::Configuration& configuration, std::string_view route, On401 on_401) {
     LocalAccount account(configuration);
     const Json settings = account.load_settings();
-    const std::optional<std::string> token = account.token(settings);
+    const Result<std::string> site = account_site(settings, configuration.site);
+    if (!site) {
+        // The address matters only once somebody signed in; with no token nothing is checked or sent.
+        HUB_TRY_DECLARE(held, account.holds_token(settings));
+        if (!held) return account_response(0, nullptr);
+        return fail(site.error());
+    }
+    HUB_TRY_DECLARE(token, account.token(settings, *site));
     if (!token) return account_response(0, nullptr);
-    HUB_TRY_DECLARE(site, account_site(settings, configuration.site));
     HUB_TRY_DECLARE(client, account_http_client(request_wait));
-    const Sent sent = client.send({.method = Method::Get, .url = site + std::string(route), .bearer = *token});
+    const Sent sent = client.send({.method = Method::Get, .url = *site + std::string(route), .bearer = *token});
     if (const auto* failure = std::get_if<SendFailure>(&sent)) {
         return fail(describe_send_failure(*failure, configuration.site));
     }
     const auto& answer = std::get<HttpAnswer>(sent);
-    if (on_401 == On401::Forget && answer.status == 401) HUB_TRY(forget_account(account));
+    if (on_401 == On401::Forget && answer.status == 401) HUB_TRY(forget_account(account, *site));
     return account_response(answer.status, parse_answer_body(answer.body));
 }
 
@@ -84,16 +90,18 @@ Result<Json> account_destinations(const config::Configuration& configuration) {
 Result<Json> account_sign_out(const config::Configuration& configuration) {
     LocalAccount account(configuration);
     const Json settings = account.load_settings();
-    // The site is told when it can be; whatever becomes of that, the local half follows, offline too.
-    if (const std::optional<std::string> token = account.token(settings)) {
-        const Result<std::string> site = account_site(settings, configuration.site);
-        if (site) {
+    // The site is told when it can be; whatever becomes of that, the local half follows, offline too. A
+    // token the store cannot give (locked) cannot be told of; forgetting then fails with the store's text.
+    if (const Result<std::string> site = account_site(settings, configuration.site)) {
+        const Result<std::optional<std::string>> token = account.token(settings, *site);
+        if (token && *token) {
             if (Result<HttpClient> client = account_http_client(sign_out_wait); client) {
-                (void)client->send({.method = Method::Post, .url = *site + "/api/sign-out/", .bearer = *token});
+                (void)client->send({.method = Method::Post, .url = *site + "/api/sign-out/", .bearer = **token});
             }
         }
     }
-    HUB_TRY(forget_account(account));
+    // Every site's token of this configuration goes: signing out leaves none behind.
+    HUB_TRY(forget_account(account, {}));
     return Json(nullptr);
 }
 

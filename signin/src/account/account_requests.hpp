@@ -26,8 +26,9 @@ Result<Json> account_exchange(const config::Configuration& configuration, std::s
 
 enum class On401 { Report, Forget };
 
-// GETs `route` with the token. With no token: status 0 and body null, and nothing is checked or sent.
-// A 401 with On401::Forget forgets the account (forget_account) and is still answered.
+// GETs `route` with the token the site issued. With no token: status 0 and body null, and nothing is
+// checked or sent. A 401 with On401::Forget forgets the account (forget_account) and is still answered.
+// A store that cannot say whether it holds a token fails, with its text.
 Result<Json> authorized_get(const config::Configuration& configuration, std::string_view route, On401 on_401);
 
 // "/api/whoami/", forgetting the account on a 401.
@@ -37,7 +38,8 @@ Result<Json> account_whoami(const config::Configuration& configuration);
 Result<Json> account_destinations(const config::Configuration& configuration);
 
 // Tells the site (at most sign_out_wait, whatever it answers or fails with), then forgets the account
-// here. Fails only when forgetting does.
+// here, every site's token of this configuration included. Fails only when forgetting does, which a
+// store that could not be read or changed (locked) makes it do.
 Result<Json> account_sign_out(const config::Configuration& configuration);
 
 }  // namespace hub::account

@@ -5,9 +5,9 @@
 // operation runs on a thread of its own and the caller waits at most the bound; past it the operation is
 // cancelled and the thread left to finish (or stay stuck) on its own, holding nothing the caller owns.
 //
-// FIXME: a locked collection makes libsecret ask the person to unlock it; the bound cuts that prompt short
-// (the item is then looked for in vain, or the token written to the settings file instead). A store asked
-// not to prompt, with "locked" as an answer of its own, would let the page offer to unlock instead.
+// Nothing here asks the store to unlock: that would show the person a prompt (or, with no one to answer it,
+// quietly find nothing). Items are searched for locked or not, and a locked one is a failure of its own.
+//
 // FIXME: while a bus stays silent, every account command leaves one more stuck thread behind.
 
 #include <libsecret/secret.h>
@@ -32,17 +32,21 @@ struct GErrorOwner {
     std::string text() const { return error != nullptr ? error->message : "unknown failure"; }
 };
 
-// The item's attributes: the application and the secret's name. Items are matched by these alone, so an
-// item made by hand with secret-tool and the same two attributes is the same secret.
+// The item's attributes: the application, the secret's name, the configuration folder and the site.
+// Items are matched by the attributes given, so a name without a site matches the folder's items of every
+// site, and an item made by hand with secret-tool and the same attributes is the same secret.
 struct Schema {
-    explicit Schema(const SecretName& name) : schema_name(name.application + ".Secret") {
+    explicit Schema(const SecretName& name) : schema_name(name.application + ".Secret"), folder(name.folder.string()) {
         schema.name = schema_name.c_str();
         schema.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
         schema.attributes[0] = {"application", SECRET_SCHEMA_ATTRIBUTE_STRING};
         schema.attributes[1] = {"name", SECRET_SCHEMA_ATTRIBUTE_STRING};
-        schema.attributes[2] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
+        schema.attributes[2] = {"folder", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        schema.attributes[3] = {"site", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        schema.attributes[4] = {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING};
         attributes = secret_attributes_build(&schema, "application", name.application.c_str(), "name",
-                                             name.name.c_str(), nullptr);
+                                             name.name.c_str(), "folder", folder.c_str(), nullptr);
+        if (!name.site.empty()) g_hash_table_insert(attributes, g_strdup("site"), g_strdup(name.site.c_str()));
     }
     ~Schema() {
         if (attributes != nullptr) g_hash_table_unref(attributes);
@@ -51,8 +55,15 @@ struct Schema {
     Schema& operator=(const Schema&) = delete;
 
     std::string schema_name;
+    std::string folder;
     SecretSchema schema{};
     GHashTable* attributes = nullptr;
+};
+
+// The items a search found, locked or not; freed with their list.
+struct FoundItems {
+    GList* items = nullptr;
+    ~FoundItems() { g_list_free_full(items, g_object_unref); }
 };
 
 // The service, or nothing when there is none to ask: connecting to the session bus failed, or nothing on
@@ -122,17 +133,29 @@ Result<SecretLookup> look_up_secret(const SecretName& name, std::chrono::millise
         bound, SecretLookup{}, [name](SecretService* service, GCancellable* cancellable) -> Result<SecretLookup> {
             const Schema schema(name);
             GErrorOwner error;
-            SecretValue* value =
-                secret_service_lookup_sync(service, &schema.schema, schema.attributes, cancellable, &error.error);
+            // Without SECRET_SEARCH_UNLOCK: locked items are found as they are, and only unlocked ones are read.
+            const FoundItems found{secret_service_search_sync(
+                service, &schema.schema, schema.attributes,
+                static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), cancellable,
+                &error.error)};
             if (error.error != nullptr) return store_failure(error);
-            SecretLookup lookup{.store = SecretStore::Answered};
-            if (value != nullptr) {
+            bool locked = false;
+            for (GList* at = found.items; at != nullptr; at = at->next) {
+                SecretItem* item = SECRET_ITEM(at->data);
+                if (secret_item_get_locked(item)) {
+                    locked = true;
+                    continue;
+                }
+                SecretValue* value = secret_item_get_secret(item);
+                if (value == nullptr) continue;
                 gsize length = 0;
                 const gchar* bytes = secret_value_get(value, &length);
-                lookup.secret.emplace(bytes, length);
+                SecretLookup lookup{.store = SecretStore::Answered, .secret = std::string(bytes, length)};
                 secret_value_unref(value);
+                return lookup;
             }
-            return lookup;
+            if (locked) return fail(std::string(secret_store_locked_message));
+            return SecretLookup{.store = SecretStore::Answered};
         });
 }
 
@@ -140,9 +163,18 @@ Result<SecretStore> keep_secret(const SecretName& name, std::string_view secret,
     return within_bound<SecretStore>(
         bound, SecretStore::None,
         [name, secret = std::string(secret)](SecretService* service, GCancellable* cancellable) -> Result<SecretStore> {
+            // Storing into a locked collection would ask the person to unlock it first.
+            GErrorOwner error;
+            SecretCollection* collection = secret_collection_for_alias_sync(
+                service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, &error.error);
+            if (error.error != nullptr) return store_failure(error);
+            if (collection != nullptr) {
+                const bool locked = secret_collection_get_locked(collection);
+                g_object_unref(collection);
+                if (locked) return fail(std::string(secret_store_locked_message));
+            }
             const Schema schema(name);
             SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
-            GErrorOwner error;
             const gboolean stored =
                 secret_service_store_sync(service, &schema.schema, schema.attributes, SECRET_COLLECTION_DEFAULT,
                                           name.label.c_str(), value, cancellable, &error.error);
@@ -157,9 +189,19 @@ Result<SecretStore> remove_secret(const SecretName& name, std::chrono::milliseco
         bound, SecretStore::None, [name](SecretService* service, GCancellable* cancellable) -> Result<SecretStore> {
             const Schema schema(name);
             GErrorOwner error;
-            // FALSE with no error: there was nothing to remove.
-            secret_service_clear_sync(service, &schema.schema, schema.attributes, cancellable, &error.error);
+            const FoundItems found{secret_service_search_sync(service, &schema.schema, schema.attributes,
+                                                              SECRET_SEARCH_ALL, cancellable, &error.error)};
             if (error.error != nullptr) return store_failure(error);
+            bool locked = false;
+            for (GList* at = found.items; at != nullptr; at = at->next) {
+                SecretItem* item = SECRET_ITEM(at->data);
+                if (secret_item_get_locked(item)) {
+                    locked = true;
+                    continue;
+                }
+                if (!secret_item_delete_sync(item, cancellable, &error.error)) return store_failure(error);
+            }
+            if (locked) return fail(std::string(secret_store_locked_message));
             return SecretStore::Answered;
         });
 }
