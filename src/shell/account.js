@@ -208,9 +208,10 @@
     }
     onStep(finishingStep);
 
-    // The order of these checks is fixed: error, then state, then code.
-    if (present(callback?.error)) throw new Error(text(callback.error));
+    // The order of these checks is fixed: state, then error, then code. Any program on this machine can
+    // reach the loopback port, so what the callback says is shown only when it carries this attempt's state.
     if (!present(callback?.state) || callback.state !== state) throw new Error(stateMismatch);
+    if (present(callback?.error)) throw new Error(text(callback.error));
     if (!present(callback?.code)) throw new Error(noCode);
 
     try {
@@ -223,11 +224,17 @@
     return refresh();
   }
 
+  // Rejects with the native side's text when the account could not be forgotten here (a locked keyring
+  // still holds the token): the person is still signed in and is told so. A page without the desktop
+  // window's bridge has nothing to forget.
   async function signOut() {
-    try {
-      await call('account_sign_out');
-    } catch {
-      // The native side forgets the account locally before anything can fail.
+    if (typeof root.UlvanorHost?.invoke === 'function') {
+      try {
+        await call('account_sign_out');
+      } catch (failure) {
+        if (typeof failure === 'string') throw new Error(failure);
+        throw failure instanceof Error ? failure : new Error(text(failure?.message));
+      }
     }
     // A person who signed out is not told that the session ended.
     ended = null;

@@ -215,10 +215,12 @@ describe('the account script', { timeout: 240_000 }, () => {
       assert.deepEqual(requests, [], 'the script talks to nobody but the host');
     });
 
-    // What the browser brought back, checked in a fixed order: error, then state, then code.
+    // What the browser brought back, checked in a fixed order: state, then error, then code. Any program on
+    // the machine can call the loopback port, so its text is shown only with this attempt's state.
     const callbacks = [
       { name: 'an error wins over a code and a good state', callback: { code: 'c', state: '$state', error: 'access_denied' }, message: 'access_denied' },
-      { name: 'an error wins over a wrong state', callback: { code: 'c', state: 'forged', error: 'The person said no' }, message: 'The person said no' },
+      { name: 'an error with a wrong state', callback: { code: 'c', state: 'forged', error: 'The person said no' }, message: 'That sign-in did not match the one this app started.' },
+      { name: 'an error without a state', callback: { error: 'Your licence expired. Call +1 555 0100 to renew it.' }, message: 'That sign-in did not match the one this app started.' },
       { name: 'a code without a state', callback: { code: 'c' }, message: 'That sign-in did not match the one this app started.' },
       { name: 'an empty state and an empty error', callback: { code: 'c', state: '', error: '' }, message: 'That sign-in did not match the one this app started.' },
       { name: 'another attempt\'s state', callback: { code: 'c', state: 'AAAAAAAAAAAAAAAAAAAAAA' }, message: 'That sign-in did not match the one this app started.' },
@@ -436,7 +438,11 @@ describe('the account script', { timeout: 240_000 }, () => {
       await member(page, 'refresh');
       assert.notEqual(await endedAt(), null);
       await whoami({ value: { status: 401, body: null } });
-      assert.equal(await member(page, 'signOut'), undefined, 'a sign-out whose call fails still resolves, with no value');
+      const failed = await page.evaluate(() => Account.signOut().then(() => 'resolved', (error) => error.message));
+      assert.equal(failed, 'Could not reach ulvanor.example', 'a sign-out whose call fails says so');
+      assert.notEqual(await sessionEnded(), null, 'nothing was forgotten, so nothing changed');
+      await replan(page, { account_sign_out: { value: null } });
+      assert.equal(await member(page, 'signOut'), undefined, 'a sign-out resolves with no value');
       assert.deepEqual(await commandsCalled(page), ['account_sign_out']);
       assert.equal(await sessionEnded(), null, 'a person who signed out is not told the session ended');
     } finally {

@@ -323,6 +323,7 @@ describe('the Hub page with an account', { timeout: 240_000 }, () => {
     const refusals = [
       { name: 'a listener that cannot be bound', answers: { begin_sign_in: { error: 'Address already in use (os error 98)' } }, copy: 'Address already in use (os error 98)' },
       { name: 'a callback from another attempt', callback: { code: 'c', state: 'forged' }, copy: 'Error: That sign-in did not match the one this app started.' },
+      { name: 'an error another program sent without the state', callback: { state: null, error: 'Your licence expired. Call +1 555 0100.' }, copy: 'Error: That sign-in did not match the one this app started.' },
       { name: 'a browser that never came back', answers: { await_sign_in: { error: 'Sign-in timed out. Nothing was changed.' } }, copy: 'Error: The sign-in was not completed.' },
     ];
     for (const { name, answers = {}, callback, copy } of refusals) {
@@ -341,6 +342,31 @@ describe('the Hub page with an account', { timeout: 240_000 }, () => {
         }
       });
     }
+
+    test('a sign-out that could not forget the token says so and leaves the account shown', async () => {
+      const locked = 'The account token could not be removed: the secret store is locked';
+      const page = await openHub(chromium.browser, chromium.server, {
+        answers: realAnswers({ account_whoami: { value: { status: 200, body: anna } }, account_sign_out: [{ error: locked }, { value: null }] }),
+      });
+      try {
+        await settle(page);
+        assert.equal((await accountControls(page)).profile, 'Anna Smith');
+        await press(page, 'signout');
+        await page.waitForFunction((text) => document.getElementById('accountDialogCopy').textContent === text, `Error: ${locked}`);
+        assert.equal(await dialogOpen(page), true);
+        const controls = await accountControls(page);
+        assert.deepEqual([controls.profile, controls.signedOutLook, controls.signOutHidden], ['Anna Smith', false, false]);
+        assert.equal(await page.textContent('#toast'), '');
+
+        await press(page, 'signout');
+        await page.waitForFunction(() => !document.getElementById('accountDialog').open);
+        assert.equal(await page.textContent('#toast'), 'Signed out of Ulvanor Hub.');
+        assert.equal((await accountControls(page)).profile, 'Ulvanor account');
+        assert.deepEqual(page.pageErrors, []);
+      } finally {
+        await page.context().close();
+      }
+    });
 
     const atStart = [
       {
