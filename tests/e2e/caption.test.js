@@ -1,6 +1,7 @@
 // The page's own caption row driving the real window, with real pointer input as a person gives it: the
 // window buttons the desktop's layout names, on the sides it puts them; a drag on the bare row moves the
-// window, a double press maximises and restores it; Minimise iconifies, Maximise maximises, and Close ends
+// window, the top edge resizes it (and a request that comes after the release does not), a double press
+// maximises and restores it; Minimise iconifies, Maximise maximises, and Close ends
 // the Hub with status 0. (The native half, the frame and the "system" caption, is in frame.test.js.)
 
 import assert from 'node:assert/strict';
@@ -159,6 +160,37 @@ describe('the page-drawn caption in the real window', { timeout: 300_000 }, () =
     } finally {
       await releaseButton();
     }
+  });
+
+  test('a resize the page asks for after the button was released does not follow the pointer', async (t) => {
+    if (!withWindowManager) return t.skip('needs a window manager to resize the window');
+    const start = await windowGeometry(hub.windowId);
+    // A press and its release on the page, then the page's request, as one that reached the window only
+    // after the release would.
+    const from = await onScreen('.welcome h1');
+    await click(from);
+    await page("UlvanorHost.window.startResizeDragging('SouthEast')");
+    for (let step = 1; step <= 5; step += 1) await movePointer(from.x + 20 * step, from.y + 16 * step);
+
+    // A real resize from the top edge, with the button held, follows: once it is done the window manager has
+    // seen every move before it, and only its own change shows.
+    const edge = await onScreen('.uv-resize-edge.uv-resize-n');
+    await movePointer(edge.x, edge.y);
+    await pressButton();
+    try {
+      for (let step = 1; step <= 4; step += 1) await movePointer(edge.x, edge.y + 10 * step);
+      const to = { x: edge.x, y: edge.y + 40 };
+      await waitFor(async () => {
+        await movePointer(to.x + 1, to.y);
+        await movePointer(to.x, to.y);
+        const now = await windowGeometry(hub.windowId);
+        return now.y === start.y + 40 && now.height === start.height - 40;
+      }, { what: `the top edge to come down by 40 from ${JSON.stringify(start)}` });
+    } finally {
+      await releaseButton();
+    }
+    const end = await windowGeometry(hub.windowId);
+    assert.deepEqual({ x: end.x, width: end.width }, { x: start.x, width: start.width });
   });
 
   test('double pressing the caption row maximises the window, and again restores it', async (t) => {

@@ -1,6 +1,7 @@
 #include "shell/gtk/window_commands.hpp"
 
 #include <optional>
+#include <utility>
 
 namespace hub::shell {
 
@@ -63,39 +64,45 @@ void WindowCommands::remember_press(const GdkEvent* press) {
     if (window_ == nullptr) return;
     if (last_press_ != nullptr) gdk_event_free(last_press_);
     last_press_ = gdk_event_copy(press);
-    drag_pending_ = false;
+    pending_ = Pending::None;
 }
 
 void WindowCommands::follow_motion(const GdkEvent* motion) {
-    if (!drag_pending_ || window_ == nullptr) return;
+    if (pending_ == Pending::None || window_ == nullptr) return;
     const std::optional<PressPoint> press = press_point(last_press_);
     double x_root = 0;
     double y_root = 0;
     if (!press || !gdk_event_get_root_coords(motion, &x_root, &y_root)) return;
     // The page's request can arrive after the release it followed (it crosses to the page and back): a
-    // motion without the press's button held ends the pending drag, or the window manager would take a
-    // move with no button down and swallow the next click.
+    // motion without the press's button held ends what is pending, or the window manager would take a move
+    // or a resize with no button down, follow the pointer and swallow the next click.
     GdkModifierType held{};
     if (!gdk_event_get_state(motion, &held) || press->button < 1 || press->button > 5 ||
         (held & (GDK_BUTTON1_MASK << (press->button - 1))) == 0) {
-        drag_pending_ = false;
+        pending_ = Pending::None;
         return;
     }
-    if (!gtk_drag_check_threshold(GTK_WIDGET(window_), static_cast<gint>(press->x_root),
-                                  static_cast<gint>(press->y_root), static_cast<gint>(x_root),
-                                  static_cast<gint>(y_root))) {
+    // A move waits for the drag threshold; a resize follows the first motion, as GTK's own frame does.
+    if (pending_ == Pending::Move && !gtk_drag_check_threshold(GTK_WIDGET(window_), static_cast<gint>(press->x_root),
+                                                               static_cast<gint>(press->y_root),
+                                                               static_cast<gint>(x_root), static_cast<gint>(y_root))) {
         return;
     }
-    drag_pending_ = false;
-    gtk_window_begin_move_drag(window_, static_cast<gint>(press->button), static_cast<gint>(press->x_root),
-                               static_cast<gint>(press->y_root), press->time);
+    const Pending started = std::exchange(pending_, Pending::None);
+    if (started == Pending::Move) {
+        gtk_window_begin_move_drag(window_, static_cast<gint>(press->button), static_cast<gint>(press->x_root),
+                                   static_cast<gint>(press->y_root), press->time);
+    } else {
+        gtk_window_begin_resize_drag(window_, resize_edge_, static_cast<gint>(press->button),
+                                     static_cast<gint>(press->x_root), static_cast<gint>(press->y_root), press->time);
+    }
 }
 
 Result<void> WindowCommands::start_dragging() {
     if (window_ == nullptr) return closing();
     const std::optional<PressPoint> press = press_point(last_press_);
     if (!press) return fail("no pointer press on the page to start dragging from");
-    drag_pending_ = true;
+    pending_ = Pending::Move;
     return {};
 }
 
@@ -103,8 +110,8 @@ Result<void> WindowCommands::start_resize_dragging(bridge::WindowEdge edge) {
     if (window_ == nullptr) return closing();
     const std::optional<PressPoint> press = press_point(last_press_);
     if (!press) return fail("no pointer press on the page to start resizing from");
-    gtk_window_begin_resize_drag(window_, gdk_edge(edge), static_cast<gint>(press->button),
-                                 static_cast<gint>(press->x_root), static_cast<gint>(press->y_root), press->time);
+    pending_ = Pending::Resize;
+    resize_edge_ = gdk_edge(edge);
     return {};
 }
 

@@ -32,9 +32,10 @@ public:
 
     // A drag the page asked for starts once the held pointer has moved past the drag threshold, as GTK's
     // own title bar does: a move started at the press itself takes the pointer from the page, and the
-    // second press of a double press never reaches it.
+    // second press of a double press never reaches it. A resize starts at the first motion. Either starts
+    // only while the press's button is still held: the page's request may come after the release.
     void follow_motion(const GdkEvent* motion);
-    void forget_drag() { drag_pending_ = false; }
+    void forget_drag() { pending_ = Pending::None; }
 
     // The window is being destroyed: every later call fails.
     void detach();
@@ -42,8 +43,11 @@ public:
 private:
     GtkWindow* window_;
     WebKitWebView* view_;
+    enum class Pending { None, Move, Resize };
+
     GdkEvent* last_press_ = nullptr;  // our copy
-    bool drag_pending_ = false;
+    Pending pending_ = Pending::None;
+    GdkWindowEdge resize_edge_ = GDK_WINDOW_EDGE_SOUTH_EAST;
 };
 
 }  // namespace hub::shell
