@@ -114,10 +114,11 @@ Result<void> LocalAccount::forget_token(std::string_view site) {
     }
     // The file's key goes whatever it holds, unless it is a token another site issued.
     const Json settings = load_settings();
-    const bool another_sites =
-        settings.contains(std::string(token_key)) && !file_token(settings, site) && file_token(settings, {});
-    Result<void> from_file = another_sites ? Result<void>() : store(token_key, nullptr);
-    if (from_file && !another_sites) from_file = store(token_site_key, nullptr);
+    Result<void> from_file;
+    if (!file_token(settings, {}) || file_token(settings, site)) {
+        from_file = store(token_key, nullptr);
+        if (from_file) from_file = store(token_site_key, nullptr);
+    }
     if (site.empty() && file_ && from_file) from_file = settings::remove_from_kept_aside(*file_, token_key);
     HUB_TRY(from_store);
     return from_file;
