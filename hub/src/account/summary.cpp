@@ -5,6 +5,7 @@
 #include "account/local_account.hpp"
 #include "account/summary_address.hpp"
 #include "core/json_nesting.hpp"
+#include "settings/setting_keys.hpp"
 #include "settings/settings_store.hpp"
 #include "text/utf8.hpp"
 
@@ -27,7 +28,8 @@ Result<Json> hub_account_summary(const config::Configuration& configuration) {
     if (!token) return fail(std::string(sign_in_first));
     // A plain client: the whole-request limit and nothing else of the account client's settings.
     HUB_TRY_DECLARE(client, HttpClient::make({.whole = summary_wait}));
-    HUB_TRY_DECLARE(root, summary_api_root(settings::read_setting(configuration, "accountSite"), configuration.site));
+    HUB_TRY_DECLARE(root, summary_api_root(settings::read_setting(configuration, settings::keys::account_site.name),
+                                           configuration.site));
     const Sent sent = client.send({.method = Method::Get, .url = root + "/pomra/hub/summary/", .bearer = *token});
     if (const auto* failure = std::get_if<SendFailure>(&sent)) {
         if (failure->answer_started) return fail(failure->text);

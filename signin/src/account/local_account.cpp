@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "settings/setting_keys.hpp"
 #include "settings/settings_store.hpp"
 
 namespace hub::account {
@@ -9,6 +10,8 @@ namespace hub::account {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view token_key = settings::keys::account_token.name;
 
 bool is_token(const Json& value) { return value.is_string() && !value.get_ref<const std::string&>().empty(); }
 
@@ -75,8 +78,9 @@ Result<void> LocalAccount::forget_token() {
 
 Result<void> forget_account(LocalAccount& account) {
     HUB_TRY(account.forget_token());
-    constexpr std::array<std::string_view, 3> remembered{"accountState", "accountCache", "accountName"};
-    for (const std::string_view key : remembered) HUB_TRY(account.store(key, nullptr));
+    constexpr std::array remembered{settings::keys::account_state, settings::keys::account_cache,
+                                    settings::keys::account_name};
+    for (const settings::SettingKey& key : remembered) HUB_TRY(account.store(key.name, nullptr));
     return {};
 }
 

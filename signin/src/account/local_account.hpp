@@ -26,8 +26,6 @@ namespace hub::account {
 // How long a command waits for the secret store before it does without.
 inline constexpr std::chrono::milliseconds secret_store_wait = std::chrono::seconds(3);
 
-inline constexpr std::string_view token_key = "accountToken";
-
 class LocalAccount {
 public:
     explicit LocalAccount(const config::Configuration& configuration);
