@@ -6,8 +6,8 @@ import { dueLabel, filterHub, greetingFor, initials, normaliseHubSummary, relati
 
 document.documentElement.dataset.scriptsRan = 'true';
 
-// The suite's web site. The asset packer rewrites this address when the host is built for another site.
-const siteAddress = 'https://ulvanor.example';
+// The suite's web site, written in by the build as it packs the page (the build's ULVANOR_SITE).
+const siteAddress = '@ULVANOR_SITE@';
 
 const noBridgeMessage = 'Ulvanor Hub needs its desktop window for this action.';
 const starredStorageKey = 'ulvanor.hub.starred';
