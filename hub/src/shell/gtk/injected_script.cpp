@@ -18,13 +18,13 @@ std::string_view page_api_source() {
 // ASCII-only JSON is also valid JavaScript source, whatever the text holds.
 std::string script_literal(const Json& value) { return value.dump(-1, ' ', true, Json::error_handler_t::replace); }
 
-}  // namespace
-
+// The file is one function expression; the line break keeps a comment at its end from swallowing the bracket.
 std::string page_api_script(const bridge::CommandTable& commands, std::string_view top_frame_key) {
-    // The file is one function expression; a line comment at its end cannot swallow the closing bracket.
     return "(" + std::string(page_api_source()) + "\n)(" + script_literal(Json(std::string(top_frame_key))) + ", " +
            script_literal(bridge::page_grant(commands)) + ");";
 }
+
+}  // namespace
 
 void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands,
                       std::string_view top_frame_key) {

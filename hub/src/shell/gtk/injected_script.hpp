@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "bridge/command_table.hpp"
@@ -26,13 +25,11 @@ inline constexpr std::size_t injected_script_count = 1;
 // page_api.js; generated from it at build time.
 std::span<const std::span<const unsigned char>> page_api_files();
 
-// The script injected into the page: page_api.js called with `top_frame_key` and the page's grant. The
-// page's `UlvanorHost.window` and `UlvanorHost.event` offer the commands `commands` grants to the page's
-// window: one method per command, named after its operation ("start_resize_dragging" becomes
-// startResizeDragging), whose arguments go to the command's parameters in their declared order.
-// `top_frame_key` goes before every message the API posts; see BridgeTransport.
-std::string page_api_script(const bridge::CommandTable& commands, std::string_view top_frame_key);
-
+// Injects page_api.js, called with `top_frame_key` and the page's grant. The page's `UlvanorHost.window`
+// and `UlvanorHost.event` offer the commands `commands` grants to the page's window: one method per
+// command, named after its operation ("start_resize_dragging" becomes startResizeDragging), whose
+// arguments go to the command's parameters in their declared order. `top_frame_key` goes before every
+// message the API posts; see BridgeTransport.
 void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands,
                       std::string_view top_frame_key);
 
