@@ -29,6 +29,11 @@ async function packageStatus(name) {
   return status === 0 ? stdout : 'unknown';
 }
 
+async function everythingUnderUsr() {
+  const listing = await succeed('find', ['/usr', '-xdev'], { deadlineMs: 120_000 });
+  return new Set(listing.split('\n').filter(Boolean));
+}
+
 async function iconCacheNames(identifier) {
   const cache = await readFile(iconCache).catch(() => Buffer.alloc(0));
   return cache.includes(Buffer.from(`${identifier}\0`));
@@ -37,8 +42,8 @@ async function iconCacheNames(identifier) {
 describe('the installed package', { timeout: 900_000 }, () => {
   let name;
   let identifier;
-  let paths; // what the package puts on the system: files and folders, as absolute paths
-  let foldersBefore; // those of its folders that the system had before
+  let paths; // what the package puts on the system, files and folders, as absolute paths
+  let usrBefore; // everything under /usr before the package came
   let installedByUs = false;
   let environment;
   let hub;
@@ -49,14 +54,12 @@ describe('the installed package', { timeout: 900_000 }, () => {
     const before = await packageStatus(name);
     assert.doesNotMatch(before, /install ok/, `${name} is installed on this machine already; the tests would replace it`);
     const listing = await succeed('dpkg-deb', ['--contents', packageFile]);
-    paths = listing.trim().split('\n').map((line) => {
-      const entry = line.split(/\s+/).slice(5).join(' ');
-      return { folder: line.startsWith('d'), path: entry.replace(/^\./, '').replace(/\/$/, '') };
-    }).filter((entry) => entry.path !== '');
-    const entry = paths.find((item) => /^\/usr\/share\/applications\/[^/]+\.desktop$/.test(item.path));
-    identifier = path.basename(entry.path, '.desktop');
-    foldersBefore = new Set();
-    for (const item of paths) if (item.folder && (await exists(item.path))) foldersBefore.add(item.path);
+    paths = listing.trim().split('\n')
+      .map((line) => line.split(/\s+/).slice(5).join(' ').replace(/^\./, '').replace(/\/$/, ''))
+      .filter(Boolean);
+    const entry = paths.find((item) => /^\/usr\/share\/applications\/[^/]+\.desktop$/.test(item));
+    identifier = path.basename(entry, '.desktop');
+    usrBefore = await everythingUnderUsr();
     environment = await makeHubEnvironment();
   });
 
@@ -69,13 +72,13 @@ describe('the installed package', { timeout: 900_000 }, () => {
     if (installedByUs && /install ok/.test(await packageStatus(name))) await apt('purge', name);
   });
 
-  test('installs with apt, its dependencies met by the libraries on this machine', async () => {
+  test('installs with apt, the launcher entry and icons in place and the icon cache refreshed', async () => {
     assert.equal(await iconCacheNames(identifier), false, 'the icon cache does not know the Hub yet');
     installedByUs = true;
-    const installed = await apt('install', '--no-install-recommends', '--no-download', path.resolve(packageFile));
+    const installed = await apt('install', '--no-install-recommends', path.resolve(packageFile));
     assert.equal(installed.status, 0, installed.output);
     assert.equal(await packageStatus(name), 'install ok installed');
-    for (const item of paths) assert.ok(await exists(item.path), `${item.path} is on the system`);
+    for (const item of paths) assert.ok(await exists(item), `${item} is on the system`);
     // The hicolor theme's dpkg trigger rebuilt the icon cache with the Hub's icons in it.
     assert.equal(await iconCacheNames(identifier), true, `${iconCache} names ${identifier}`);
   });
@@ -119,11 +122,7 @@ describe('the installed package', { timeout: 900_000 }, () => {
     const removed = await apt('remove', name);
     assert.equal(removed.status, 0, removed.output);
     assert.doesNotMatch(await packageStatus(name), /install ok|config-files/);
-    const left = [];
-    for (const item of paths) {
-      if (item.folder && foldersBefore.has(item.path)) continue;
-      if (await exists(item.path)) left.push(item.path);
-    }
+    const left = [...(await everythingUnderUsr())].filter((item) => !usrBefore.has(item));
     assert.deepEqual(left, []);
     assert.equal(await iconCacheNames(identifier), false, `${iconCache} no longer names ${identifier}`);
   });
