@@ -11,12 +11,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Ulvanor)
 set(CPACK_PACKAGE_CONTACT "${HUB_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "start window of the Ulvanor office suite")
-# CPack indents these lines as the control file wants; lintian asks for at most 80 characters a line.
+# CPack indents these lines as the control file wants; lintian asks for less than 80 characters a line.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Ulvanor Hub shows the Ulvanor applications installed on the computer and starts
-them, lists the documents recently opened in any of them (to reopen, star or
-forget), and shows the person's Ulvanor account once they have signed in through
-their web browser.")
+    "Ulvanor Hub shows the Ulvanor applications installed on the computer and
+starts them, lists the documents recently opened in any of them (to reopen,
+star or forget), and shows the person's Ulvanor account once they have signed
+in through their web browser.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
