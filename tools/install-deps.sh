@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(
   # build
   cmake g++ pkg-config git
+  # compiler cache: the sanitizer and Windows builds and later runs reuse what an earlier build compiled
+  ccache
   libwebkit2gtk-4.1-dev libgtk-3-dev
   nlohmann-json3-dev libsimdjson-dev libbrotli-dev libssl-dev libidn2-dev libunistring-dev libcurl4-openssl-dev
   libsecret-1-dev

@@ -10,6 +10,8 @@ root=$PWD
 logs=$root/build/test-logs
 
 bash tools/install-deps.sh || exit 1
+# shellcheck source=tools/compiler-cache.sh
+source tools/compiler-cache.sh
 mkdir -p "$logs"
 
 passed=0
