@@ -8,6 +8,8 @@
 # tools/install-deps.sh installs (dpkg-dev works out the dependencies).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tools/compiler-cache.sh
+source tools/compiler-cache.sh
 
 build=${1:-build-release}
 if [ ! -f "$build/CMakeCache.txt" ]; then
