@@ -28,6 +28,9 @@ packages=(
   xclip
   # page tests: node:test, and Playwright driving Debian's Chromium
   nodejs npm chromium
+  # the desktop files and the Debian package: their validators; CPack finds the programs with file and
+  # their dependencies with dpkg-shlibdeps (dpkg-dev)
+  desktop-file-utils appstream lintian dpkg-dev file
   # redrawing the icons (tools/make-icons.sh, tools/make-app-icons.sh)
   librsvg2-bin
   # Windows cross-build, tested under Wine
