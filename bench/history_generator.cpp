@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "apps/catalogue.hpp"
 #include "platform/files.hpp"
 #include "platform/platform.hpp"
+#include "recent/logs.hpp"
 
 namespace hub::bench {
 
@@ -146,29 +148,47 @@ std::string time_text(Moment moment, TimeStyle style, Random& random) {
 
 enum class Member { App, Path, Title, Opened };
 
-// How one application's writer behaves.
-struct Application {
-    std::string_view slug;
-    std::size_t document_percent;                // its share of the distinct documents
-    std::array<std::string_view, 3> extensions;  // the first one most of its documents have
-    bool folder_documents;
+// What an application's newer versions add to a line besides the four members.
+enum class Extra { Words, Sheet, Presenting, ReadOnly, Entries, Cursor, View };
+
+// How one application's writer puts its lines down.
+struct Writer {
+    std::size_t document_percent;  // its application's share of the distinct documents
     std::array<Member, 4> member_order;
     TimeStyle usual_time;
     bool spaced;  // ": " after names and ", " between members
     bool crlf;    // CR LF line ends
+    Extra extra;
 };
 
 using enum Member;
 
-constexpr std::array<Application, 7> applications{{
-    {"ivra", 26, {"uvir"}, false, {App, Path, Title, Opened}, TimeStyle::Utc, false, false},
-    {"tabix", 18, {"uvtb"}, false, {Path, App, Opened, Title}, TimeStyle::Milliseconds, false, false},
-    {"morva", 10, {"uvmo", "uvms"}, false, {Title, Path, App, Opened}, TimeStyle::Offset, true, false},
-    {"kezzo", 6, {"uvkz", "db", "sqlite"}, false, {App, Opened, Path, Title}, TimeStyle::Utc, false, false},
-    {"rufto", 5, {"uvrf"}, true, {App, Path, Title, Opened}, TimeStyle::Nanoseconds, false, false},
-    {"qd", 20, {"md"}, false, {Opened, Title, Path, App}, TimeStyle::OffsetWithoutColon, false, true},
-    {"wendal", 15, {"pdf"}, false, {App, Path, Title, Opened}, TimeStyle::Utc, true, false},
+// The writers of the applications that keep a log, in the order the logs are read; with more such
+// applications than writers, the list starts over.
+constexpr std::array<Writer, 7> writers{{
+    {26, {App, Path, Title, Opened}, TimeStyle::Utc, false, false, Extra::Words},
+    {18, {Path, App, Opened, Title}, TimeStyle::Milliseconds, false, false, Extra::Sheet},
+    {10, {Title, Path, App, Opened}, TimeStyle::Offset, true, false, Extra::Presenting},
+    {6, {App, Opened, Path, Title}, TimeStyle::Utc, false, false, Extra::ReadOnly},
+    {5, {App, Path, Title, Opened}, TimeStyle::Nanoseconds, false, false, Extra::Entries},
+    {20, {Opened, Title, Path, App}, TimeStyle::OffsetWithoutColon, false, true, Extra::Cursor},
+    {15, {App, Path, Title, Opened}, TimeStyle::Utc, true, false, Extra::View},
 }};
+
+// An application that keeps a log, as the catalogue has it, with the way it writes.
+struct Application {
+    const apps::CatalogueEntry* entry;
+    Writer writer;
+
+    std::string_view slug() const { return entry->slug; }
+};
+
+constexpr auto applications = [] {
+    std::array<Application, apps::recent_log_order.size()> listed{};
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        listed[i] = {apps::recent_log_order[i], writers[i % writers.size()]};
+    return listed;
+}();
 
 constexpr std::string_view member_name(Member member) {
     switch (member) {
@@ -184,10 +204,11 @@ constexpr std::string_view member_name(Member member) {
     return {};
 }
 
+// Most of an application's documents have the first of its extensions, the rest any of the others.
 std::string_view extension_for(const Application& app, Random& random) {
-    if (app.extensions[1].empty() || random.chance(0.8)) return app.extensions[0];
-    const std::string_view other = app.extensions[1 + random.below(2)];
-    return other.empty() ? app.extensions[1] : other;
+    const std::span<const std::string_view> extensions = app.entry->extensions;
+    if (extensions.size() == 1 || random.chance(0.8)) return extensions[0];
+    return extensions[1 + random.below(extensions.size() - 1)];
 }
 
 // ---- JSON text ---------------------------------------------------------------------------------------------
@@ -231,16 +252,24 @@ std::string object_text(const Fields& fields, bool spaced) {
     return line;
 }
 
-// What an application's newer versions add to a line besides the four members.
 Field extra_member(const Application& app, Random& random) {
     const std::string number = std::to_string(1 + random.below(40));
-    if (app.slug == "tabix") return {"sheet", number};
-    if (app.slug == "morva") return {"presenting", random.chance(0.5) ? "true" : "false"};
-    if (app.slug == "kezzo") return {"readOnly", random.chance(0.3) ? "true" : "false"};
-    if (app.slug == "rufto") return {"entries", std::to_string(random.below(5000))};
-    if (app.slug == "qd")
-        return {"cursor", "{\"line\":" + number + ",\"column\":" + std::to_string(random.below(80)) + "}"};
-    if (app.slug == "wendal") return {"view", "{\"page\":" + number + ",\"zoom\":1.25,\"marks\":[3,17]}"};
+    switch (app.writer.extra) {
+        case Extra::Sheet:
+            return {"sheet", number};
+        case Extra::Presenting:
+            return {"presenting", random.chance(0.5) ? "true" : "false"};
+        case Extra::ReadOnly:
+            return {"readOnly", random.chance(0.3) ? "true" : "false"};
+        case Extra::Entries:
+            return {"entries", std::to_string(random.below(5000))};
+        case Extra::Cursor:
+            return {"cursor", "{\"line\":" + number + ",\"column\":" + std::to_string(random.below(80)) + "}"};
+        case Extra::View:
+            return {"view", "{\"page\":" + number + ",\"zoom\":1.25,\"marks\":[3,17]}"};
+        case Extra::Words:
+            break;
+    }
     return {"words", std::to_string(random.below(90'000))};
 }
 
@@ -277,7 +306,7 @@ Document make_document(const fs::path& root, std::size_t app_index, std::size_t 
         std::string(stem) + " " + std::to_string(number) + "." + std::string(extension_for(app, random));
     const fs::path path = folder / platform::path_from_utf8(file_name);
     fs::create_directories(folder);
-    if (app.folder_documents) {
+    if (app.entry->documents == apps::DocumentForm::folder) {
         fs::create_directory(path);
     } else {
         std::ofstream{path, std::ios::binary};
@@ -290,10 +319,10 @@ Document make_document(const fs::path& root, std::size_t app_index, std::size_t 
 Fields entry_fields(const Application& app, const Document& document, std::string opened_json) {
     Fields fields;
     fields.reserve(6);
-    for (const Member member : app.member_order) {
+    for (const Member member : app.writer.member_order) {
         switch (member) {
             case App:
-                fields.push_back({"app", json_string(app.slug)});
+                fields.push_back({"app", json_string(app.slug())});
                 break;
             case Path:
                 fields.push_back({"path", document.path_json});
@@ -317,7 +346,7 @@ std::string entry_line(const Application& app, const Document& document, Moment 
         fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(random.below(fields.size() + 1)),
                       extra_member(app, random));
     }
-    return object_text(fields, app.spaced);
+    return object_text(fields, app.writer.spaced);
 }
 
 enum class Damage {
@@ -370,7 +399,7 @@ std::string damaged_line(std::size_t app_index, const Document& document, Moment
         case Damage::CutShort: {
             // A write that stopped part way, cut between characters: one broken UTF-8 sequence would cost the
             // whole log, which is a different history.
-            std::string line = object_text(fields, app.spaced);
+            std::string line = object_text(fields, app.writer.spaced);
             std::size_t cut = 1 + random.below(line.size() - 1);
             while ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
             line.resize(cut);
@@ -396,14 +425,14 @@ std::string damaged_line(std::size_t app_index, const Document& document, Moment
             break;
         case Damage::OtherApp: {
             const std::size_t other = (app_index + 1 + random.below(applications.size() - 1)) % applications.size();
-            field_named(fields, "app").value = json_string(applications[other].slug);
+            field_named(fields, "app").value = json_string(applications[other].slug());
             break;
         }
         case Damage::TextAfter:
             tail = " ,";
             break;
     }
-    return object_text(fields, app.spaced) + tail;
+    return object_text(fields, app.writer.spaced) + tail;
 }
 
 // ---- Budgets ------------------------------------------------------------------------------------------------
@@ -451,7 +480,7 @@ Budget budget_for(const HistoryShape& shape) {
     damaged = std::min(damaged, application_lines - shape.documents);
 
     std::vector<std::size_t> percents;
-    for (const Application& app : applications) percents.push_back(app.document_percent);
+    for (const Application& app : applications) percents.push_back(app.writer.document_percent);
     budget.documents = apportion(shape.documents, percents);
     // Every document gets one line; the rest go in proportion to the documents.
     budget.usable = apportion(application_lines - damaged - shape.documents, budget.documents);
@@ -484,7 +513,7 @@ public:
 private:
     void install_applications() {
         for (const Application& app : applications) {
-            const apps::CatalogueEntry& entry = *apps::find_app(app.slug);
+            const apps::CatalogueEntry& entry = *app.entry;
             const fs::path folder = root_ / "Programs" / platform::path_from_utf8(entry.name);
             fs::create_directories(folder);
             const fs::path executable = folder / platform::executable_file_name(entry.executable_stem);
@@ -526,7 +555,7 @@ private:
         std::string text;
         text.reserve((usable + damaged) * 200);
         Moment previous{history_start, 0};
-        TimeStyle previous_style = app.usual_time;
+        TimeStyle previous_style = app.writer.usual_time;
         std::size_t used = 0;
         std::size_t damaged_left = damaged;
         while (used < usable || damaged_left > 0) {
@@ -541,7 +570,7 @@ private:
                 TimeStyle style = previous_style;
                 // Now and then two openings in the same instant: the later line must win.
                 if (used == 0 || !random_.chance(0.01)) {
-                    style = random_.chance(0.9) ? app.usual_time : random_.pick(time_styles);
+                    style = random_.chance(0.9) ? app.writer.usual_time : random_.pick(time_styles);
                     const std::int64_t seconds =
                         history_start + static_cast<std::int64_t>(used) * step +
                         static_cast<std::int64_t>(random_.below(static_cast<std::size_t>(step)));
@@ -553,11 +582,11 @@ private:
                 previous_style = style;
                 ++used;
             }
-            text += app.crlf ? "\r\n" : "\n";
+            text += app.writer.crlf ? "\r\n" : "\n";
         }
         counts_.application_lines += usable + damaged;
         counts_.damaged_lines += damaged;
-        write_file(recent_ / (std::string(app.slug) + ".jsonl"), text);
+        write_file(recent_ / recent::log_file_name(app.slug()), text);
     }
 
     struct Forget {
@@ -598,7 +627,7 @@ private:
                     date_and_clock(forget.seconds, 'T') + "Z\"}\n";
         }
         counts_.forget_lines = forgets.size();
-        write_file(recent_ / "hub.jsonl", text);
+        write_file(recent_ / recent::forget_log_name, text);
     }
 
     void write_file(const fs::path& file, const std::string& text) {
@@ -632,8 +661,8 @@ HistoryCounts generate_history(const fs::path& local_app_data, const HistoryShap
 std::vector<fs::path> history_log_files(const fs::path& local_app_data) {
     const fs::path recent = local_app_data / "Ulvanor" / "recent";
     std::vector<fs::path> files;
-    for (const Application& app : applications) files.push_back(recent / (std::string(app.slug) + ".jsonl"));
-    files.push_back(recent / "hub.jsonl");
+    for (const Application& app : applications) files.push_back(recent / recent::log_file_name(app.slug()));
+    files.push_back(recent / recent::forget_log_name);
     return files;
 }
 

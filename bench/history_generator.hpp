@@ -1,12 +1,13 @@
 #pragma once
 // Synthetic recent-documents histories, for measuring the reader on the sizes a heavy user reaches.
 //
-// Into one folder used as LOCALAPPDATA it writes what a machine with the whole suite would hold: each
-// application's executable under Programs/<Name>/, the documents themselves (real files, and folders for
-// Rufto) under Documents/, the seven applications' logs and the Hub's forget log under Ulvanor/recent/.
-// Every application writes its lines its own way (member order, extra members, spacing, time style, one
-// with CR LF ends), a share of the documents is forgotten, and a share of the lines is damaged the ways
-// logs get damaged (cut short, wrong types, impossible times, another application's entry).
+// Into one folder used as LOCALAPPDATA it writes what a machine with the whole suite would hold: the
+// executable of each application that keeps a log (the catalogue's) under Programs/<Name>/, the documents
+// themselves (real files, and folders for an application whose documents are folders) under Documents/,
+// the applications' logs and the Hub's forget log under Ulvanor/recent/. Every application writes its lines
+// its own way (member order, extra members, spacing, time style, one with CR LF ends), a share of the
+// documents is forgotten, and a share of the lines is damaged the ways logs get damaged (cut short, wrong
+// types, impossible times, another application's entry).
 // The same shape gives the same history on every run and every machine, apart from the folder's own path.
 
 #include <cstddef>
@@ -17,7 +18,7 @@
 namespace hub::bench {
 
 struct HistoryShape {
-    std::size_t lines = 140'000;    // in all eight logs together, forget log included
+    std::size_t lines = 140'000;    // in all the logs together, forget log included
     std::size_t documents = 5'000;  // distinct documents, each named by at least one usable line
     double forgotten_share = 0.08;  // of the documents, given a forget line (some reopened after it)
     double damaged_share = 0.01;    // of the application-log lines, unusable for the reader
@@ -25,13 +26,13 @@ struct HistoryShape {
 };
 
 struct HistoryCounts {
-    std::size_t lines = 0;              // all eight logs
-    std::size_t application_lines = 0;  // the seven application logs, damaged lines included
+    std::size_t lines = 0;              // all the logs
+    std::size_t application_lines = 0;  // the applications' logs, damaged lines included
     std::size_t damaged_lines = 0;
     std::size_t forget_lines = 0;
     std::size_t documents = 0;
     std::size_t hidden_documents = 0;  // forgotten at or after their last opening
-    std::uint64_t bytes = 0;           // all eight logs
+    std::uint64_t bytes = 0;           // all the logs
 };
 
 // Writes the history into `local_app_data`, which must be missing or empty (it is created). Throws
@@ -39,7 +40,7 @@ struct HistoryCounts {
 // when the folder cannot be written.
 HistoryCounts generate_history(const std::filesystem::path& local_app_data, const HistoryShape& shape);
 
-// The eight logs of a history in the reader's order: the seven applications' logs, then the forget log.
+// The logs of a history in the reader's order: the applications' logs, then the forget log.
 std::vector<std::filesystem::path> history_log_files(const std::filesystem::path& local_app_data);
 
 }  // namespace hub::bench

@@ -6,8 +6,8 @@ import { dueLabel, filterHub, greetingFor, initials, normaliseHubSummary, relati
 
 document.documentElement.dataset.scriptsRan = 'true';
 
-// The suite's web site. The asset packer rewrites this address when the host is built for another site.
-const siteAddress = 'https://ulvanor.example';
+// The suite's web site, written in by the build as it packs the page (the build's ULVANOR_SITE).
+const siteAddress = '@ULVANOR_SITE@';
 
 const noBridgeMessage = 'Ulvanor Hub needs its desktop window for this action.';
 const starredStorageKey = 'ulvanor.hub.starred';
@@ -47,6 +47,19 @@ const state = {
   accountName: null,
   refreshing: false,
   accountRefreshing: false,
+  // Whether the application and document lists have been read once: until then the page does not claim
+  // that there are none.
+  listsRead: false,
+  // The person's local user name, as `local_user` answered it; null until then.
+  localUser: null,
+  // The greeting and the name it greets; null leaves the page's own text.
+  greeting: null,
+  welcomeName: null,
+  // The document keys starred on this machine, as stored.
+  starred: starredKeys(),
+  // What the account dialog says while a sign-in is under way, or after a sign-in or sign-out failed;
+  // null lets it describe the account.
+  dialogNote: null,
 };
 
 let toastTimer = null;
@@ -140,6 +153,7 @@ function starredKeys() {
   }
 }
 
+// The stored set is read again first, so a star given meanwhile elsewhere is kept.
 function setStar(item) {
   const keys = starredKeys();
   const key = documentKey(item);
@@ -147,6 +161,7 @@ function setStar(item) {
   else keys.add(key);
   try {
     localStorage.setItem(starredStorageKey, JSON.stringify([...keys]));
+    state.starred = keys;
   } catch (error) {
     toast(failureText(error));
   }
@@ -158,8 +173,7 @@ function setStar(item) {
 function visibleState() {
   const visible = filterHub(state.apps, state.recents, state.query);
   if (state.view !== 'starred') return visible;
-  const starred = starredKeys();
-  return { apps: visible.apps, recents: visible.recents.filter((item) => starred.has(documentKey(item))) };
+  return { apps: visible.apps, recents: visible.recents.filter((item) => state.starred.has(documentKey(item))) };
 }
 
 function actionAttribute(app) {
@@ -215,7 +229,7 @@ function renderApps(apps) {
 }
 
 function recentRow(item) {
-  const starred = starredKeys().has(documentKey(item));
+  const starred = state.starred.has(documentKey(item));
   return element(
     'div',
     { class: 'recent-row', 'data-recent': item.id, role: 'button', tabindex: '0' },
@@ -335,12 +349,52 @@ function renderUpcoming() {
   );
 }
 
+function setText(id, value) {
+  const node = byId(id);
+  if (node) node.textContent = value;
+}
+
+// Typing sets the query from the field, so this writes only a query the page changed itself.
+function renderSearch() {
+  const search = byId('search');
+  if (search && search.value !== state.query) search.value = state.query;
+}
+
+function renderWelcome() {
+  if (state.greeting !== null) setText('greeting', state.greeting);
+  if (state.welcomeName !== null) setText('welcomeName', state.welcomeName);
+}
+
+function accountDialogText(signedIn, shown) {
+  if (state.dialogNote !== null) return state.dialogNote;
+  return signedIn ? `${shown} is signed in on this Hub.` : 'Sign in through your browser to connect this Hub to your Ulvanor account.';
+}
+
+function renderAccount() {
+  const signedIn = state.accountName !== null;
+  const shown = state.accountName ?? 'Ulvanor account';
+  setText('profileName', shown);
+  setText('profileAvatar', initials(shown));
+  byId('accountStateButton')?.classList.toggle('signed-out', !signedIn);
+  setText('accountStateTitle', signedIn ? 'Signed in to Ulvanor' : 'Sign in to Ulvanor');
+  setText('accountStateText', signedIn ? 'Your account and plan are connected.' : 'Keep your plan and settings with you.');
+  setText('accountDialogCopy', accountDialogText(signedIn, shown));
+  const signOut = byId('signOutButton');
+  if (signOut) signOut.hidden = !signedIn;
+}
+
+// The one place the page's data enters the page: every container and text is drawn again from `state`.
 function render() {
   const visible = visibleState();
-  renderApps(visible.apps);
-  renderRecents(visible.recents);
+  if (state.listsRead) {
+    renderApps(visible.apps);
+    renderRecents(visible.recents);
+  }
   renderWorkspaces();
   renderUpcoming();
+  renderSearch();
+  renderWelcome();
+  renderAccount();
   for (const link of document.querySelectorAll('.nav-link')) {
     link.classList.toggle('active', link.dataset.action === state.view);
   }
@@ -409,8 +463,6 @@ function showView(view) {
 
 function clearSearch() {
   state.query = '';
-  const search = byId('search');
-  if (search) search.value = '';
 }
 
 function handleAction(action) {
@@ -510,36 +562,18 @@ function handleSearch(event) {
 
 // ---- Account
 
+// Signing out leaves the welcome line as it was.
 function setAccountName(name) {
   const given = text(name);
   state.accountName = given === '' ? null : given;
   if (state.accountName === null) {
     state.workspaces = [];
     state.upcoming = [];
+  } else {
+    state.welcomeName = state.accountName.trim().split(/\s+/)[0];
   }
-  const shown = state.accountName ?? 'Ulvanor account';
-  const signedIn = state.accountName !== null;
-
-  const setText = (id, value) => {
-    const node = byId(id);
-    if (node) node.textContent = value;
-  };
-  setText('profileName', shown);
-  setText('profileAvatar', initials(shown));
-  if (signedIn) setText('welcomeName', shown.trim().split(/\s+/)[0]);
-  byId('accountStateButton')?.classList.toggle('signed-out', !signedIn);
-  setText('accountStateTitle', signedIn ? 'Signed in to Ulvanor' : 'Sign in to Ulvanor');
-  setText('accountStateText', signedIn ? 'Your account and plan are connected.' : 'Keep your plan and settings with you.');
-  setText(
-    'accountDialogCopy',
-    signedIn ? `${shown} is signed in on this Hub.` : 'Sign in through your browser to connect this Hub to your Ulvanor account.',
-  );
-  const signOut = byId('signOutButton');
-  if (signOut) signOut.hidden = !signedIn;
-
-  renderRecents(visibleState().recents);
-  renderWorkspaces();
-  renderUpcoming();
+  state.dialogNote = null;
+  render();
 }
 
 async function refreshAccountData() {
@@ -552,8 +586,7 @@ async function refreshAccountData() {
       const summary = normaliseHubSummary(answer.body);
       state.workspaces = summary.workspaces;
       state.upcoming = summary.upcoming;
-      renderWorkspaces();
-      renderUpcoming();
+      render();
     }
   } catch {
     // Background refreshes keep the last good lists without a message.
@@ -590,14 +623,15 @@ function openAccount() {
   if (dialog && !dialog.open) dialog.showModal();
 }
 
-async function signInFromDialog(copy) {
+function showDialogNote(note) {
+  state.dialogNote = note;
+  render();
+}
+
+async function signInFromDialog() {
   const account = requireAccountScript();
-  copy.textContent = 'Waiting for your browser…';
-  const result = await account.signIn('hub', 'Ulvanor Hub', {
-    onStep: (message) => {
-      copy.textContent = text(message);
-    },
-  });
+  showDialogNote('Waiting for your browser…');
+  const result = await account.signIn('hub', 'Ulvanor Hub', { onStep: (message) => showDialogNote(text(message)) });
   const name = text(account.displayName(result)) || 'Ulvanor user';
   setAccountName(name);
   await refreshAccountData();
@@ -613,7 +647,6 @@ async function signOutFromDialog() {
 async function handleAccountForm(event) {
   event.preventDefault();
   const dialog = byId('accountDialog');
-  const copy = byId('accountDialogCopy');
   const choice = event.submitter?.value ?? 'default';
   if (choice === 'cancel') {
     dialog?.close();
@@ -621,10 +654,10 @@ async function handleAccountForm(event) {
   }
   try {
     if (choice === 'signout') await signOutFromDialog();
-    else await signInFromDialog(copy);
+    else await signInFromDialog();
     dialog?.close();
   } catch (error) {
-    if (copy) copy.textContent = failureText(error);
+    showDialogNote(failureText(error));
   }
 }
 
@@ -638,6 +671,7 @@ async function refreshLocalState() {
     const [apps, recents] = await Promise.all([native('installed_apps'), native('recent_documents')]);
     state.apps = list(apps);
     state.recents = list(recents);
+    state.listsRead = true;
     render();
   } catch (error) {
     toast(failureText(error));
@@ -672,18 +706,18 @@ function setUpSidebarResize() {
 }
 
 async function start() {
-  const greeting = byId('greeting');
-  if (greeting) greeting.textContent = greetingFor(new Date().getHours());
-  // The page starts signed out; drawing that state also hides the dialog's sign-out button.
-  setAccountName(null);
+  state.greeting = greetingFor(new Date().getHours());
   if (!hasBridge()) {
+    // Nothing can be read: the lists are as empty as they will ever be.
+    state.listsRead = true;
     render();
     return;
   }
-  const localUser = await native('local_user');
+  // The page starts signed out; drawing that state also hides the dialog's sign-out button.
+  render();
+  state.localUser = text(await native('local_user'));
   await refreshLocalState();
-  const welcome = byId('welcomeName');
-  if (welcome) welcome.textContent = welcomeWord(localUser);
+  state.welcomeName = welcomeWord(state.localUser);
   render();
   await refreshAccount();
 }
@@ -695,6 +729,15 @@ function installListeners() {
   byId('profileButton')?.addEventListener('click', openAccount);
   byId('accountStateButton')?.addEventListener('click', openAccount);
   byId('accountForm')?.addEventListener('submit', handleAccountForm);
+}
+
+// Stars given in another window of this page reach this one through the storage.
+function followStoredStars() {
+  window.addEventListener('storage', (event) => {
+    if (event.key !== starredStorageKey && event.key !== null) return;
+    state.starred = starredKeys();
+    render();
+  });
 }
 
 function installRefreshTriggers() {
@@ -710,6 +753,7 @@ function installRefreshTriggers() {
   }, refreshMilliseconds);
 }
 
+followStoredStars();
 installListeners();
 setUpSidebarResize();
 start().catch((error) => toast(failureText(error)));

@@ -38,7 +38,7 @@ echo "account site: $account_site (the peer; it signs you in as Ada Lovelace)"
 
 site=$(sed -n 's/^ULVANOR_SITE:STRING=//p' build/CMakeCache.txt)
 node tools/demo/make-sandbox.mjs "$sandbox" --simulator build/tools/suite-app-simulator/suite-app-simulator \
-  --account-site "$account_site" --site "${site:-https://ulvanor.example}" >/dev/null
+  --hub-invoke build/tools/hub-invoke/hub-invoke --account-site "$account_site" --site "${site:-https://ulvanor.example}" >/dev/null
 echo "sandbox: $sandbox"
 node tools/demo/verify-sandbox.mjs "$sandbox" build/tools/hub-invoke/hub-invoke
 

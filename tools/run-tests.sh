@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test:
 #   C++ unit tests (also under AddressSanitizer + UndefinedBehaviorSanitizer), hub-invoke against the real
-#   command table, the page-shell modules' node:test tests, the real window end to end under Xvfb, and the
-#   Windows build of the core under Wine.
+#   command table, the page-shell modules' node:test tests, the real window end to end under Xvfb, the
+#   installed files and the Debian package, and the Windows build of the core under Wine.
 # Every suite runs even when an earlier one failed; the exit status says whether all passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -10,18 +10,42 @@ root=$PWD
 logs=$root/build/test-logs
 
 bash tools/install-deps.sh || exit 1
+# shellcheck source=tools/compiler-cache.sh
+source tools/compiler-cache.sh
 mkdir -p "$logs"
 
 passed=0
 failed=0
 skipped=0
 todo=0
+failed_names=()
 skipped_names=()
 todo_names=()
 failed_suites=()
 
-# Adds a suite's counts from its log: ctest's summary line (its skipped tests listed as "(Skipped)"), or
-# node's "# pass / # fail / # skipped / # todo" lines (each skipped or todo test marked "# SKIP" or "# TODO").
+# The tests ctest lists under "The following tests FAILED:", one "  N - name (why)" line each.
+ctest_failed_names() {
+    awk '/^The following tests FAILED:$/ { listing = 1; next }
+         listing && /^[[:space:]]*[0-9]+ - .* \([^()]*\)$/ {
+             sub(/^[[:space:]]*[0-9]+ - /, ""); sub(/ \([^()]*\)$/, ""); print; next }
+         { listing = 0 }' "$1"
+}
+
+# The tests node's TAP marks "not ok", as node counts them under "# fail" and "# cancelled": not a suite
+# (its YAML block says "type: 'suite'"), whose own tests are named, nor a todo test, which may fail.
+node_failed_names() {
+    awk 'function flush() { if (pending != "") print pending; pending = "" }
+         /^[[:space:]]*(not )?ok [0-9]+ - / { flush() }
+         /^[[:space:]]*not ok [0-9]+ - / && !/ # (TODO|SKIP)/ {
+             pending = $0; sub(/^[[:space:]]*not ok [0-9]+ - /, "", pending); next }
+         pending != "" && /^[[:space:]]*type: .suite.$/ { pending = "" }
+         /^[[:space:]]*\.\.\.$/ { flush() }
+         END { flush() }' "$1"
+}
+
+# Adds a suite's counts from its log: ctest's summary line (its failed tests listed under "The following
+# tests FAILED:", its skipped ones as "(Skipped)"), or node's "# pass / # fail / # skipped / # todo" lines
+# (each failed test marked "not ok", each skipped or todo test "# SKIP" or "# TODO").
 count() {
     local log=$1 p f s t name
     if grep -q 'tests passed, .* tests failed out of' "$log"; then
@@ -32,6 +56,7 @@ count() {
         s=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true)
         t=0
         p=$((total - f - s))
+        while IFS= read -r name; do failed_names+=("$name"); done < <(ctest_failed_names "$log")
         while IFS= read -r name; do skipped_names+=("$name"); done < <(
             grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - (.*) \(Skipped\)$/\1/')
     else
@@ -40,6 +65,7 @@ count() {
         f=$(grep -E '^# (fail|cancelled) [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
         s=$(grep -E '^# skipped [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
         t=$(grep -E '^# todo [0-9]+' "$log" | awk '{s += $3} END {print s + 0}')
+        while IFS= read -r name; do failed_names+=("$name"); done < <(node_failed_names "$log")
         while IFS= read -r name; do skipped_names+=("$name"); done < <(
             grep -E '^[[:space:]]*(not )?ok [0-9]+ - .* # SKIP' "$log" | sed -E 's/^[[:space:]]*(not )?ok [0-9]+ - (.*) # SKIP.*/\2/')
         while IFS= read -r name; do todo_names+=("$name"); done < <(
@@ -59,9 +85,25 @@ suite() {
     local start=$SECONDS
     "$@" 2>&1 | tee "$log"
     local status=${PIPESTATUS[0]}
+    local named_before=${#failed_names[@]}
     count "$log"
     echo "=== $name: exit $status after $((SECONDS - start)) s"
-    if [ "$status" -ne 0 ]; then failed_suites+=("$name"); fi
+    if [ "$status" -ne 0 ]; then
+        failed_suites+=("$name")
+        # A suite that failed with no test failing (a build, the format check) counts, and is named, itself.
+        if [ "${#failed_names[@]}" -eq "$named_before" ]; then
+            failed_names+=("the $name suite")
+            failed=$((failed + 1))
+        fi
+    fi
+}
+
+# joined SEPARATOR WORDS...: the words with the separator between them.
+joined() {
+    local separator=$1 out=$2 word
+    shift 2
+    for word in "$@"; do out+="$separator$word"; done
+    echo "$out"
 }
 
 # configure_and_build FOLDER [CMAKE-OPTIONS...] [-- TARGETS...]
@@ -82,6 +124,8 @@ suite hub-invoke env HUB_BUILD_DIR=build node --test tests/cli/
 suite page-shell node --test src/shell/
 suite page env HUB_BUILD_DIR=build node --test tests/page/
 suite window bash tests/e2e/run.sh build
+# The install rules and the Debian package; installs it on this machine (as root) and removes it again.
+suite package bash tests/package/run.sh build
 
 # The C++ unit tests only: the programs above already ran their tests in the first build.
 suite sanitize-build configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON \
@@ -93,14 +137,15 @@ suite windows bash tools/run-windows-tests.sh
 echo
 if [ "${#failed_suites[@]}" -gt 0 ]; then
     echo "failed suites: ${failed_suites[*]}"
-    [ "$failed" -gt 0 ] || failed=${#failed_suites[@]}
 fi
+[ "${#failed_names[@]}" -eq 0 ] || printf 'failed: %s\n' "${failed_names[@]}"
 [ "${#skipped_names[@]}" -eq 0 ] || printf 'skipped: %s\n' "${skipped_names[@]}"
 [ "${#todo_names[@]}" -eq 0 ] || printf 'todo: %s\n' "${todo_names[@]}"
 summary="$((passed + failed + skipped + todo)) tests: $passed passed, $failed failed, $skipped skipped, $todo todo"
 names=()
-[ "${#skipped_names[@]}" -eq 0 ] || names+=("skipped: $(IFS=';'; echo "${skipped_names[*]}" | sed 's/;/, /g')")
-[ "${#todo_names[@]}" -eq 0 ] || names+=("todo: $(IFS=';'; echo "${todo_names[*]}" | sed 's/;/, /g')")
-[ "${#names[@]}" -eq 0 ] || summary+=" ($(IFS=';'; echo "${names[*]}" | sed 's/;/; /g'))"
+[ "${#failed_names[@]}" -eq 0 ] || names+=("failed: $(joined ', ' "${failed_names[@]}")")
+[ "${#skipped_names[@]}" -eq 0 ] || names+=("skipped: $(joined ', ' "${skipped_names[@]}")")
+[ "${#todo_names[@]}" -eq 0 ] || names+=("todo: $(joined ', ' "${todo_names[@]}")")
+[ "${#names[@]}" -eq 0 ] || summary+=" ($(joined '; ' "${names[@]}"))"
 echo "$summary"
 [ "${#failed_suites[@]}" -eq 0 ]

@@ -15,8 +15,8 @@
 })(typeof window !== 'undefined' ? window : globalThis, function makeAccount(root) {
   'use strict';
 
-  // The suite's web site. The asset packer rewrites this address when the host is built for another site.
-  const defaultSite = 'https://ulvanor.example';
+  // The suite's web site, written in by the build as it packs the page (the build's ULVANOR_SITE).
+  const defaultSite = '@ULVANOR_SITE@';
   const defaultApp = 'ivra';
 
   const noBridgeMessage = 'this needs the desktop app';

@@ -64,6 +64,26 @@ describe('installed_apps', () => {
   });
 });
 
+describe('--catalogue', () => {
+  // The tools that build a machine for the Hub install the applications from this listing: what it names
+  // must be where the Hub looks, and its order the Hub's.
+  test('names every application where installed_apps finds it, in its order', () => {
+    const { status, stdout } = invoke(['--catalogue'], {});
+    assert.equal(status, 0);
+    const catalogue = JSON.parse(stdout);
+    assert.ok(catalogue.length > 0);
+    const root = localAppData(
+      'whole-catalogue',
+      Object.fromEntries(catalogue.map(({ name, executableStem }) => [`${name}/${executableStem}`, 'file'])),
+    );
+    const installed = JSON.parse(invoke(['installed_apps'], { LOCALAPPDATA: root }).stdout);
+    assert.deepEqual(
+      installed,
+      catalogue.map(({ slug, name, description }) => ({ slug, name, description, installed: true })),
+    );
+  });
+});
+
 // The simulator linked under an application's executable name, as the suite would install it.
 function installSimulator(name, folder, stem) {
   const root = join(sandbox, name);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "config/configuration.hpp"
 #include "host/host_context.hpp"
 #include "test_env.hpp"
 
@@ -22,6 +23,19 @@ std::size_t count(std::string_view text, std::string_view word) {
 
 const PolicyParts policy{.base_policy = "default-src 'self'; script-src 'self'; img-src 'self' data:", .nonces = {}};
 
+// A file of the page as the build packs it: the scripts name the suite's web site "@ULVANOR_SITE@", and the
+// build writes its own site in.
+std::string packed(const fs::path& file) {
+    std::string bytes = test::read_file(file);
+    if (file.extension() != ".js") return bytes;
+    constexpr std::string_view placeholder = "@ULVANOR_SITE@";
+    const std::string_view site = config::configuration().site;
+    for (std::size_t at = 0; (at = bytes.find(placeholder, at)) != std::string::npos; at += site.size()) {
+        bytes.replace(at, placeholder.size(), site);
+    }
+    return bytes;
+}
+
 TEST(EmbeddedAssets, HoldEveryPageFileByteForByte) {
     std::size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(page_dir)) {
@@ -30,7 +44,7 @@ TEST(EmbeddedAssets, HoldEveryPageFileByteForByte) {
         SCOPED_TRACE(key);
         const auto bytes = get(embedded_assets(), key);
         ASSERT_TRUE(bytes.has_value());
-        EXPECT_EQ(*bytes, test::read_file(entry.path()));
+        EXPECT_EQ(*bytes, packed(entry.path()));
         ++files;
     }
     EXPECT_EQ(embedded_assets().assets.size(), files);

@@ -5,7 +5,7 @@
 #include <string>
 
 // That the quick reader's answers equal the full parser's is checked against the parser itself, line by
-// line, in log_format_test.cpp. These cases check the other half of its job: the shapes the suite writes
+// line, in log_line_parser_test.cpp. These cases check the other half of its job: the shapes the suite writes
 // are taken without the full parser (declining them would still be correct, only slow), and the lines it
 // must leave to the full parser are declined.
 

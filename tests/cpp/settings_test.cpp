@@ -25,6 +25,7 @@ TEST(WindowKeys, OpenOnlyTheListedKeysAndUiKeys) {
     };
     const Case cases[] = {
         {"accountToken", false, false},
+        {"accountTokenSite", false, false},
         {"accountSite", true, false},
         {"accountName", true, true},
         {"accountState", true, true},

@@ -11,14 +11,22 @@ import { buildDir, openHub, pageDir, renderedTexts } from './hub.js';
 import { waitFor } from './webdriver.js';
 import { visibleWindowsOf } from './x11.js';
 
-const DEFAULT_SITE = 'https://ulvanor.example';
+// The page's scripts name the suite's web site so; the build writes its own site in as it packs them.
+const SITE_PLACEHOLDER = '@ULVANOR_SITE@';
 const ONE_PIXEL_PNG =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
 
 // The suite's site the build was configured with (it is part of the policy).
 async function configuredSite() {
-  const cache = await readFile(path.join(buildDir, 'CMakeCache.txt'), 'utf8').catch(() => '');
-  return /^ULVANOR_SITE:STRING=(.*)$/m.exec(cache)?.[1] ?? DEFAULT_SITE;
+  const site = /^ULVANOR_SITE:STRING=(.*)$/m.exec(await readFile(path.join(buildDir, 'CMakeCache.txt'), 'utf8'))?.[1];
+  if (!site) throw new Error(`the build in ${buildDir} names no ULVANOR_SITE`);
+  return site;
+}
+
+// A file of the page as the build packs it: scripts with the site written in.
+async function packedFile(file) {
+  const text = await readFile(path.join(pageDir, file), 'utf8');
+  return file.endsWith('.js') ? text.replaceAll(SITE_PLACEHOLDER, await configuredSite()) : text;
 }
 
 function configuredPolicy(site) {
@@ -36,13 +44,10 @@ function configuredPolicy(site) {
 }
 
 // "'sha256-<base64>'" of every .js file under src/, as the page's files are packed: with the site written in.
-async function pageScriptHashes(site) {
+async function pageScriptHashes() {
   const files = (await readdir(pageDir, { recursive: true })).filter((file) => file.endsWith('.js'));
   return Promise.all(
-    files.map(async (file) => {
-      const text = (await readFile(path.join(pageDir, file), 'utf8')).replaceAll(DEFAULT_SITE, site);
-      return `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
-    }),
+    files.map(async (file) => `'sha256-${createHash('sha256').update(await packedFile(file)).digest('base64')}'`),
   );
 }
 
@@ -101,7 +106,7 @@ describe('the page', { timeout: 180_000 }, () => {
       assert.equal(self, "'self'");
       const hashes = sources.filter((source) => source.startsWith("'sha256-"));
       const nonces = sources.filter((source) => source.startsWith("'nonce-"));
-      assert.deepEqual(hashes.toSorted(), (await pageScriptHashes(site)).toSorted());
+      assert.deepEqual(hashes.toSorted(), (await pageScriptHashes()).toSorted());
       assert.ok(nonces.length >= 1, `no nonce in ${scriptSrc}`);
       assert.equal(hashes.length + nonces.length, sources.length, `unexpected sources in ${scriptSrc}`);
     });
@@ -145,7 +150,7 @@ describe('the page', { timeout: 180_000 }, () => {
         }))`, [request]);
         assert.equal(response.status, 200);
         assert.match(response.type, type);
-        assert.equal(response.body, await readFile(path.join(pageDir, file), 'utf8'));
+        assert.equal(response.body, await packedFile(file));
       });
     }
 
@@ -162,7 +167,7 @@ describe('the page', { timeout: 180_000 }, () => {
           body: await response.text(),
         }))`, [request]);
         const type = request.endsWith('.css') ? /^text\/css/ : /^text\/javascript/;
-        const file = await readFile(path.join(pageDir, request), 'utf8').catch(() => null);
+        const file = await packedFile(request).catch(() => null);
         if (file === null) wrong.push(`${request}: not in src/`);
         else if (served.body !== file) wrong.push(`${request}: answered with other bytes`);
         else if (!type.test(served.type)) wrong.push(`${request}: served as ${served.type}`);

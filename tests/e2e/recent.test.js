@@ -35,7 +35,11 @@ describe('the Hub on a lived-in machine', { timeout: 300_000 }, () => {
     const root = await realpath(await mkdtemp(path.join(os.tmpdir(), 'hub-e2e-sandbox-')));
     const remove = () => rm(root, { recursive: true, force: true });
     try {
-      sandbox = makeSandbox(root, { simulator: simulatorBinary, documents: [...documents, markupDocument] });
+      sandbox = makeSandbox(root, {
+        simulator: simulatorBinary,
+        hubInvoke: hubInvokeBinary,
+        documents: [...documents, markupDocument],
+      });
       runsFile = path.join(root, 'simulator-runs.jsonl');
       env = { ...process.env, ...sandbox.environment, ULVANOR_SIMULATOR_RECORD: runsFile };
     } catch (error) {

@@ -1,4 +1,4 @@
-// The account script on its own, in Chromium, against a scripted UlvanorHost: the authorization address,
+// The account script on its own, in Chromium, against a scripted native side: the authorization address,
 // the proof key and state of each attempt, the checks of the browser's answer in their fixed order, the
 // remembered account while offline, and the ended-session and no-streaming reasons.
 
@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { openPage, useChromium } from './harness.mjs';
 import { callsOf, scriptedHostScript } from './app-host.mjs';
+import { configuredSite } from './build.mjs';
 
 // A page that loads nothing but the account script.
 const fixturePage = '/account-fixture.html';
@@ -16,7 +17,8 @@ const fixtureBody = `<!doctype html>
 <script src="./shell/account.js"></script>
 <script>document.documentElement.dataset.scriptsRan = 'true';</script>`;
 
-const defaultSite = 'https://ulvanor.example';
+// The suite's web site, as the build wrote it into the script.
+const defaultSite = configuredSite();
 const base64url = /^[A-Za-z0-9_-]+$/;
 const ended = 'The site no longer recognises this device.';
 const noStreaming = 'This site does not serve streaming.';
@@ -107,25 +109,25 @@ describe('the account script', { timeout: 240_000 }, () => {
       {
         name: 'the Hub on a loopback port, default site',
         site: null, port: 51234, app: 'hub',
-        front: 'https://ulvanor.example/account/authorize/',
+        front: `${defaultSite}/account/authorize/`,
         redirect: 'http%3A%2F%2F127.0.0.1%3A51234%2Fcallback', appPair: 'hub',
       },
       {
         name: 'no loopback listener: the application\'s own link scheme',
         site: null, port: 0, app: 'hub',
-        front: 'https://ulvanor.example/account/authorize/',
+        front: `${defaultSite}/account/authorize/`,
         redirect: 'ulvanor-hub%3A%2F%2Faccount%2Fcallback', appPair: 'hub',
       },
       {
         name: 'no application: Ivra, in the pair and in the link scheme',
         site: null, port: 0, app: undefined,
-        front: 'https://ulvanor.example/account/authorize/',
+        front: `${defaultSite}/account/authorize/`,
         redirect: 'ulvanor-ivra%3A%2F%2Faccount%2Fcallback', appPair: 'ivra',
       },
       {
         name: 'an empty application name counts as none',
         site: null, port: 8080, app: '',
-        front: 'https://ulvanor.example/account/authorize/',
+        front: `${defaultSite}/account/authorize/`,
         redirect: 'http%3A%2F%2F127.0.0.1%3A8080%2Fcallback', appPair: 'ivra',
       },
       {
@@ -143,7 +145,7 @@ describe('the account script', { timeout: 240_000 }, () => {
       {
         name: 'an application slug is encoded like every value',
         site: null, port: 51234, app: 'my app/&',
-        front: 'https://ulvanor.example/account/authorize/',
+        front: `${defaultSite}/account/authorize/`,
         redirect: 'http%3A%2F%2F127.0.0.1%3A51234%2Fcallback', appPair: 'my%20app%2F%26',
       },
     ];

@@ -6,7 +6,10 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { useChromium } from './harness.mjs';
+import { configuredSite } from './build.mjs';
 import { callsOf, fixture, openHub, settle, texts, workingAnswers } from './app-host.mjs';
+
+const site = configuredSite();
 
 const data = fixture();
 const pomra = { slug: 'pomra', name: 'Pomra', description: 'Projects and boards', installed: true };
@@ -122,9 +125,9 @@ describe('the Hub page with an account', { timeout: 240_000 }, () => {
 
     const clicks = [
       { name: 'a Pomra workspace starts Pomra', click: '#workspaceNav [data-workspace="pomra"]', calls: { launch_app: [{ slug: 'pomra' }] } },
-      { name: 'a Saffo workspace opens Saffo on the site', click: '#workspaceNav [data-workspace="saffo"]', calls: { open_in_browser: [{ url: 'https://ulvanor.example/saffo/' }] } },
+      { name: 'a Saffo workspace opens Saffo on the site', click: '#workspaceNav [data-workspace="saffo"]', calls: { open_in_browser: [{ url: `${site}/saffo/` }] } },
       { name: 'upcoming Pomra work starts Pomra', click: '#upcomingList [data-upcoming="pomra"]', calls: { launch_app: [{ slug: 'pomra' }] } },
-      { name: 'other upcoming work opens Saffo on the site', click: '#upcomingList [data-upcoming="calendar"]', calls: { open_in_browser: [{ url: 'https://ulvanor.example/saffo/' }], launch_app: [] } },
+      { name: 'other upcoming work opens Saffo on the site', click: '#upcomingList [data-upcoming="calendar"]', calls: { open_in_browser: [{ url: `${site}/saffo/` }], launch_app: [] } },
     ];
     for (const { name, click, calls } of clicks) {
       test(name, async () => {

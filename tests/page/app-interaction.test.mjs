@@ -5,7 +5,10 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { useChromium } from './harness.mjs';
+import { configuredSite } from './build.mjs';
 import { callsOf, openHub, settle, texts, workingAnswers } from './app-host.mjs';
+
+const site = configuredSite();
 
 const rowIds = (page) => page.$$eval('#recentTable .recent-row', (rows) => rows.map((row) => row.dataset.recent));
 const cardNames = (page) => texts(page, '#appCards article strong');
@@ -110,10 +113,10 @@ describe('the Hub page answers', { timeout: 180_000 }, () => {
       {
         name: 'an application that is not installed leads to its download page',
         click: '#appCards .new-button[data-download="zeta"]',
-        calls: { launch_app: [], open_in_browser: [{ url: 'https://ulvanor.example/download/#zeta' }] },
+        calls: { launch_app: [], open_in_browser: [{ url: `${site}/download/#zeta` }] },
       },
-      { name: 'so does its sidebar entry', click: '#appNav [data-download="zeta"] span', calls: { launch_app: [], open_in_browser: [{ url: 'https://ulvanor.example/download/#zeta' }] } },
-      { name: 'the suite card opens the web site', click: '[data-action="website"]', calls: { open_in_browser: [{ url: 'https://ulvanor.example/' }] } },
+      { name: 'so does its sidebar entry', click: '#appNav [data-download="zeta"] span', calls: { launch_app: [], open_in_browser: [{ url: `${site}/download/#zeta` }] } },
+      { name: 'the suite card opens the web site', click: '[data-action="website"]', calls: { open_in_browser: [{ url: `${site}/` }] } },
     ];
     for (const { name, click, calls } of cases) {
       test(name, async () => {

@@ -181,6 +181,28 @@ describe('the Hub page draws', { timeout: 180_000 }, () => {
     });
   });
 
+  test('no empty lists while the first read is out, and the signed-out controls at once', async () => {
+    const page = await openHub(chromium.browser, chromium.server, {
+      answers: workingAnswers({ installed_apps: { hold: true } }),
+    }, { waitForRender: false });
+    try {
+      await page.waitForFunction(() => window.hostScript.heldCount('installed_apps') === 1);
+      await settle(page);
+      const waiting = await page.evaluate(() => ({
+        lists: ['appCards', 'appNav', 'recentTable'].map((id) => document.getElementById(id).childElementCount),
+        summary: document.getElementById('installedSummary').textContent,
+        avatar: document.getElementById('profileAvatar').textContent,
+        signOutHidden: document.getElementById('signOutButton').hidden,
+      }));
+      assert.deepEqual(waiting, { lists: [0, 0, 0], summary: 'Your installed Ulvanor apps. One place to start.', avatar: 'UA', signOutHidden: true });
+      await page.evaluate((apps) => window.hostScript.release('installed_apps', { value: apps }), fixture().apps);
+      await page.waitForSelector('#appCards article');
+      assert.equal(await page.locator('#recentTable .recent-row').count(), 4);
+    } finally {
+      await page.context().close();
+    }
+  });
+
   test('the welcome line from the local user name', async () => {
     const cases = [
       ['  anna maria  ', 'Anna'],

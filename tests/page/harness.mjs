@@ -6,9 +6,10 @@
 //   const page = await openPage(browser, server, { width: 1580, height: 980, initScript, path: 'index.html' });
 //   or, in a test file: const chromium = useChromium();  ... openPage(chromium.browser, chromium.server, ...)
 //
+// The page's scripts are served as the build packs them, with the build's site written in (build.mjs).
 // `initScript` (a function or a script text) runs before any page script, so a test can install a scripted
-// UlvanorHost, fixed local storage or a controlled clock. Each openPage gets a fresh browser context, so
-// local storage never leaks between cases.
+// native side (app-host.mjs), fixed local storage or a controlled clock. Each openPage gets a fresh
+// browser context, so local storage never leaks between cases.
 
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
@@ -17,6 +18,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
+
+import { buildDir, packedScript } from './build.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repositoryRoot = path.resolve(here, '..', '..');
@@ -51,7 +54,7 @@ export async function startPageServer({ root = pageRoot, extraFiles = {} } = {})
     }
     try {
       if (!(await stat(file)).isFile()) throw new Error('not a file');
-      const body = await readFile(file);
+      const body = file.endsWith('.js') ? packedScript(await readFile(file, 'utf8')) : await readFile(file);
       const type = contentTypes[path.extname(file)] ?? 'application/octet-stream';
       response.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' });
       response.end(body);
@@ -115,7 +118,7 @@ export async function openPage(browser, server, { width = 1580, height = 980, in
 
 // Where tests put screenshots and other things a person may want to look at afterwards.
 export function outputFolder(name) {
-  const folder = path.join(repositoryRoot, process.env.HUB_BUILD_DIR ?? 'build', 'page-tests', name);
+  const folder = path.join(buildDir, 'page-tests', name);
   mkdirSync(folder, { recursive: true });
   return folder;
 }

@@ -8,7 +8,7 @@ import { describe, test } from 'node:test';
 
 import { useChromium } from './harness.mjs';
 import { callsOf, settle, workingAnswers } from './app-host.mjs';
-import { captionAnswers, consoleLog, openWithWindow } from './window-host.mjs';
+import { captionAnswers, consoleLog, openWithWindow, windowCommand } from './window-host.mjs';
 
 // A page with nothing marked as the caption row: the script builds its own bar.
 const barePage = `<!DOCTYPE html>
@@ -24,7 +24,8 @@ const linuxAppearance = (layout, icons = {}) => ({
 const PNG = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
 
 const commandsCalled = (page) => page.evaluate(() => window.hostScript.calls.map((call) => call.command));
-const windowCalls = async (page) => (await commandsCalled(page)).filter((command) => command.startsWith('window.') && !/^window\.(on|isMaximized|setBackground)/.test(command));
+// The operations the person's presses asked of the window.
+const windowCalls = async (page) => (await commandsCalled(page)).filter((command) => command.startsWith('plugin:window|') && !/\|(is_maximized|set_background_color)$/.test(command));
 const forgetCalls = (page) => page.evaluate(() => {
   window.hostScript.calls.length = 0;
 });
@@ -105,7 +106,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
   test('falls back to the system caption, buttons removed, when wiring or installing fails', async () => {
     const cases = [
       { name: 'install refused', answers: { titlebar_install: { error: 'no native window handle' } }, error: 'no native window handle' },
-      { name: 'resize events refused', answers: { 'window.onResized': { error: 'Command plugin:event|listen not allowed by ACL' } }, error: 'Command plugin:event|listen not allowed by ACL' },
+      { name: 'window events refused', answers: { 'plugin:event|listen': { error: 'Command plugin:event|listen not allowed by ACL' } }, error: 'Command plugin:event|listen not allowed by ACL' },
     ];
     for (const c of cases) {
       const page = await openHubCaption(chromium, c.answers);
@@ -127,7 +128,8 @@ describe('the caption row', { timeout: 240_000 }, () => {
   test('without the shell window object draws inert buttons, still installs, and reports nothing', async () => {
     const page = await openWithWindow(chromium.browser, chromium.server, {
       answers: { ...workingAnswers(), ...captionAnswers() },
-    }, { window: false });
+      windowApi: false,
+    });
     try {
       await started(page);
       assert.equal(await root(page, 'data-titlebar'), 'integrated');
@@ -137,7 +139,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
       const called = await commandsCalled(page);
       assert.ok(called.includes('titlebar_install'));
       assert.ok(!called.includes('titlebar_set_max_button'));
-      assert.deepEqual(called.filter((command) => command.startsWith('window.')), []);
+      assert.deepEqual(called.filter((command) => command.startsWith('plugin:')), []);
     } finally {
       await page.context().close();
     }
@@ -171,7 +173,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
         await forgetCalls(page);
         await page.click(button);
         await settle(page);
-        assert.deepEqual(await windowCalls(page), [`window.${operation}`]);
+        assert.deepEqual(await windowCalls(page), [windowCommand[operation]]);
       }
     } finally {
       await page.context().close();
@@ -214,7 +216,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
         if (c.before) {
           // The faces are painted again after every resize, by then with the font loaded.
           await page.evaluate(() => document.fonts.ready);
-          await page.evaluate(() => window.hostScript.fire('resized', { width: 1580, height: 980 }));
+          await page.evaluate(() => window.hostScript.fire('uv://resized', { width: 1580, height: 980 }));
           await settle(page);
         }
         assert.deepEqual(await facesOf(page), c.faces, c.name);
@@ -246,7 +248,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
         const called = await commandsCalled(page);
         assert.ok(!called.includes('titlebar_set_max_button'), c.layout);
         assert.ok(!called.includes('titlebar_max_hovered'), c.layout);
-        assert.ok(!called.includes('window.setBackgroundColor'), c.layout);
+        assert.ok(!called.includes(windowCommand.setBackgroundColor), c.layout);
       } finally {
         await page.context().close();
       }
@@ -274,9 +276,9 @@ describe('the caption row', { timeout: 240_000 }, () => {
         };
       });
       const cases = [
-        { name: 'bare row', at: points.bare, press: ['window.startDragging'], double: ['window.startDragging', 'window.toggleMaximize'] },
-        { name: 'the sync note', at: points.syncNote, press: ['window.startDragging'], double: ['window.startDragging', 'window.toggleMaximize'] },
-        { name: 'sidebar strip', at: points.strip, press: ['window.startDragging'], double: ['window.startDragging', 'window.toggleMaximize'] },
+        { name: 'bare row', at: points.bare, press: [windowCommand.startDragging], double: [windowCommand.startDragging, windowCommand.toggleMaximize] },
+        { name: 'the sync note', at: points.syncNote, press: [windowCommand.startDragging], double: [windowCommand.startDragging, windowCommand.toggleMaximize] },
+        { name: 'sidebar strip', at: points.strip, press: [windowCommand.startDragging], double: [windowCommand.startDragging, windowCommand.toggleMaximize] },
         { name: 'brand button', at: points.brand, press: [], double: [] },
         { name: 'search field', at: points.input, press: [], double: [] },
         { name: 'profile button', at: points.profile, press: [], double: [] },
@@ -320,13 +322,13 @@ describe('the caption row', { timeout: 240_000 }, () => {
         await forgetCalls(page);
         await page.mouse.click(x, 2);
         await settle(page);
-        assert.deepEqual(await callsOf(page, 'window.startResizeDragging'), [{ edge }]);
-        assert.deepEqual(await windowCalls(page), ['window.startResizeDragging'], 'the row under it does not drag too');
+        assert.deepEqual(await callsOf(page, windowCommand.startResizeDragging), [{ value: edge }]);
+        assert.deepEqual(await windowCalls(page), [windowCommand.startResizeDragging], 'the row under it does not drag too');
       }
 
       await page.evaluate(() => {
-        window.hostScript.answers['window.isMaximized'] = { value: true };
-        window.hostScript.fire('resized', { width: 1580, height: 980 });
+        window.hostScript.answers['plugin:window|is_maximized'] = { value: true };
+        window.hostScript.fire('uv://resized', { width: 1580, height: 980 });
       });
       await page.waitForFunction(() => document.documentElement.dataset.windowMaximized === 'true');
       const maximised = await page.evaluate(() => ({
@@ -340,8 +342,8 @@ describe('the caption row', { timeout: 240_000 }, () => {
       assert.match((await facesOf(page))[1], /^drawn rect\(x=0.5 y=2.5 width=7 height=7\) polyline\(points=2.5,2.5 2.5,0.5 9.5,0.5 9.5,7.5 7.5,7.5\)$/);
 
       await page.evaluate(() => {
-        window.hostScript.answers['window.isMaximized'] = { error: 'no window' };
-        window.hostScript.fire('resized', { width: 1580, height: 980 });
+        window.hostScript.answers['plugin:window|is_maximized'] = { error: 'no window' };
+        window.hostScript.fire('uv://resized', { width: 1580, height: 980 });
       });
       await page.waitForFunction(() => document.documentElement.dataset.windowMaximized === 'false');
       assert.equal(await page.$eval('.uv-caption-max', (button) => button.getAttribute('aria-label')), 'Maximise');
@@ -368,7 +370,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
       assert.deepEqual((await callsOf(page, 'titlebar_set_max_button')).at(-1), narrower);
 
       await forgetCalls(page);
-      await page.evaluate(() => window.hostScript.fire('resized', { width: 1200, height: 800 }));
+      await page.evaluate(() => window.hostScript.fire('uv://resized', { width: 1200, height: 800 }));
       await settle(page);
       assert.deepEqual(await callsOf(page, 'titlebar_set_max_button'), [narrower]);
 
@@ -405,7 +407,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
       // Until then the caption on screen still works.
       await page.mouse.dblclick(700, 16);
       await settle(page);
-      assert.deepEqual(await windowCalls(page), ['window.startDragging', 'window.toggleMaximize']);
+      assert.deepEqual(await windowCalls(page), [windowCommand.startDragging, windowCommand.toggleMaximize]);
     } finally {
       await page.context().close();
     }
@@ -439,13 +441,13 @@ describe('the caption row', { timeout: 240_000 }, () => {
 
       await page.mouse.move(700, 16);
       await page.waitForFunction(() => document.querySelector('.uv-caption-max').classList.contains('is-hovered'));
-      await page.evaluate(() => window.hostScript.fire('focus', { focused: false }));
+      await page.evaluate(() => window.hostScript.fire('uv://focus-changed', { focused: false }));
       assert.equal(await hovered(), false);
       assert.equal(await root(page, 'data-window-active'), 'false');
       const afterBlur = await polls();
       await page.waitForTimeout(200);
       assert.ok(await polls() <= afterBlur + 1, 'the poll stops when the window loses focus');
-      await page.evaluate(() => window.hostScript.fire('focus', { focused: true }));
+      await page.evaluate(() => window.hostScript.fire('uv://focus-changed', { focused: true }));
       assert.equal(await root(page, 'data-window-active'), 'true');
     } finally {
       await page.context().close();
@@ -455,7 +457,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
   test('keeps the window background in step with the page body on Windows', async () => {
     const page = await openHubCaption(chromium);
     try {
-      assert.deepEqual(await callsOf(page, 'window.setBackgroundColor'), [{ red: 237, green: 245, blue: 255, alpha: 255 }]);
+      assert.deepEqual(await callsOf(page, windowCommand.setBackgroundColor), [{ color: [237, 245, 255, 255] }]);
       await page.evaluate(() => {
         const style = document.createElement('style');
         style.textContent = ':root.night body { background: rgb(10, 20, 30) }';
@@ -463,10 +465,10 @@ describe('the caption row', { timeout: 240_000 }, () => {
         document.documentElement.dataset.theme = 'dark';
       });
       await settle(page);
-      assert.equal((await callsOf(page, 'window.setBackgroundColor')).length, 1, 'the same colour is not set again');
+      assert.equal((await callsOf(page, windowCommand.setBackgroundColor)).length, 1, 'the same colour is not set again');
       await page.evaluate(() => document.documentElement.classList.add('night'));
       await settle(page);
-      assert.deepEqual((await callsOf(page, 'window.setBackgroundColor')).at(-1), { red: 10, green: 20, blue: 30, alpha: 255 });
+      assert.deepEqual((await callsOf(page, windowCommand.setBackgroundColor)).at(-1), { color: [10, 20, 30, 255] });
     } finally {
       await page.context().close();
     }
@@ -499,7 +501,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
       await forgetCalls(page);
       await page.mouse.dblclick(400, 16);
       await settle(page);
-      assert.deepEqual(await windowCalls(page), ['window.startDragging', 'window.toggleMaximize']);
+      assert.deepEqual(await windowCalls(page), [windowCommand.startDragging, windowCommand.toggleMaximize]);
       assert.equal(await page.evaluate(() => window.UlvanorTitlebar.available()), true);
     } finally {
       await page.context().close();

@@ -1,52 +1,33 @@
-// The shell's window object for the caption tests, beside the scripted host of app-host.mjs: each
-// operation of `UlvanorHost.window` goes through the scripted `invoke` as the command "window.<operation>",
-// so it is recorded with the other calls and answered from the same plan. The page's resize and focus
-// callbacks are kept in `hostScript.listeners`; `hostScript.fire('resized' | 'focus', payload)` calls them
-// as the shell's events would.
+// The caption tests' window, beside the scripted native side of app-host.mjs: the page's real
+// `UlvanorHost.window` sends each operation as its shell command ("plugin:window|start_dragging", ...),
+// recorded with the other calls and answered from the same plan; `hostScript.fire("uv://resized" |
+// "uv://focus-changed", payload)` delivers the shell's events to the page.
 
 import { openPage } from './harness.mjs';
 import { scriptedHostScript } from './app-host.mjs';
 
-function installScriptedWindow() {
-  const host = window.UlvanorHost;
-  if (!host) return;
-  const recorder = window.hostScript;
-  recorder.listeners = { resized: [], focus: [] };
-  recorder.fire = (name, payload) => {
-    for (const callback of recorder.listeners[name]) callback(payload);
-  };
-  const operation = (name, ...keys) => (...values) =>
-    host.invoke(`window.${name}`, Object.fromEntries(keys.map((key, index) => [key, values[index]])));
-  const listener = (name, event) => (callback) => {
-    recorder.listeners[event].push(callback);
-    return host.invoke(`window.${name}`, {});
-  };
-  host.window = {
-    startDragging: operation('startDragging'),
-    startResizeDragging: operation('startResizeDragging', 'edge'),
-    toggleMaximize: operation('toggleMaximize'),
-    minimize: operation('minimize'),
-    close: operation('close'),
-    isMaximized: operation('isMaximized'),
-    setBackgroundColor: operation('setBackgroundColor', 'red', 'green', 'blue', 'alpha'),
-    onResized: listener('onResized', 'resized'),
-    onFocusChanged: listener('onFocusChanged', 'focus'),
-  };
-}
+// The operations the window's shell commands stand for.
+export const windowCommand = {
+  startDragging: 'plugin:window|start_dragging',
+  startResizeDragging: 'plugin:window|start_resize_dragging',
+  toggleMaximize: 'plugin:window|toggle_maximize',
+  minimize: 'plugin:window|minimize',
+  close: 'plugin:window|close',
+  isMaximized: 'plugin:window|is_maximized',
+  setBackgroundColor: 'plugin:window|set_background_color',
+};
 
 // A window whose every operation works; the window is not maximised.
 export function windowAnswers(extra = {}) {
   const done = { value: null };
   return {
-    'window.startDragging': done,
-    'window.startResizeDragging': done,
-    'window.toggleMaximize': done,
-    'window.minimize': done,
-    'window.close': done,
-    'window.isMaximized': { value: false },
-    'window.setBackgroundColor': done,
-    'window.onResized': done,
-    'window.onFocusChanged': done,
+    [windowCommand.startDragging]: done,
+    [windowCommand.startResizeDragging]: done,
+    [windowCommand.toggleMaximize]: done,
+    [windowCommand.minimize]: done,
+    [windowCommand.close]: done,
+    [windowCommand.isMaximized]: { value: false },
+    [windowCommand.setBackgroundColor]: done,
     ...extra,
   };
 }
@@ -80,15 +61,11 @@ function recordConsole() {
   }
 }
 
-// Opens `path` with the scripted host (config as app-host.mjs takes it) and, unless `window: false`, the
-// scripted window, and waits until the caption has decided its mode; `before` is more script to run first.
-export async function openWithWindow(browser, server, config, { path = 'index.html', window = true, before = '', width, height } = {}) {
-  const script = [
-    `(${recordConsole})();`,
-    before,
-    scriptedHostScript(config),
-    window ? `(${installScriptedWindow})();` : '',
-  ].join('\n');
+// Opens `path` with the scripted native side (config as app-host.mjs takes it; `windowApi: false` for a
+// shell without window operations) and waits until the caption has decided its mode; `before` is more
+// script to run first.
+export async function openWithWindow(browser, server, config, { path = 'index.html', before = '', width, height } = {}) {
+  const script = [`(${recordConsole})();`, before, scriptedHostScript(config)].join('\n');
   const page = await openPage(browser, server, { initScript: script, path, width, height, waitForScripts: path === 'index.html' });
   await page.waitForFunction(() => document.documentElement.hasAttribute('data-titlebar'));
   return page;

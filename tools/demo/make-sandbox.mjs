@@ -1,9 +1,10 @@
 // Builds a lived-in machine for the Hub in one folder: the suite-app simulator installed as most of the
 // suite's applications, a Documents folder of real files, and the applications' recent-documents logs
-// naming them, opened over the last days.
+// naming them, opened over the last days. The applications are the Hub's own catalogue, as
+// `hub-invoke --catalogue` prints it.
 //
 //   node tools/demo/make-sandbox.mjs ROOT --simulator build/tools/suite-app-simulator/suite-app-simulator
-//        [--account-site URL [--site SITE]]
+//        --hub-invoke build/tools/hub-invoke/hub-invoke [--account-site URL [--site SITE]]
 //
 // --account-site stores URL (the account-site peer, tools/account-site/) as the Hub's "accountSite" in the
 // sandbox's settings, in the folder of the Hub built for SITE (the build's ULVANOR_SITE; by default
@@ -22,6 +23,7 @@
 // documents (in the form of `documents` below) to add one the demo does not need.
 
 import { chmodSync, copyFileSync, mkdirSync, readdirSync, existsSync, writeFileSync, appendFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -29,30 +31,29 @@ const MINUTE = 60_000;
 const HOUR = 60 * MINUTE;
 const DAY = 24 * HOUR;
 
-// Folder and executable names as the Hub's catalogue looks them up: LOCALAPPDATA/<name>/<stem>.
-export const suiteApps = [
-  { slug: 'ivra', name: 'UlvanorIvra', stem: 'ulvanorivra' },
-  { slug: 'tabix', name: 'UlvanorTabix', stem: 'ulvanortabix' },
-  { slug: 'morva', name: 'UlvanorMorva', stem: 'ulvanormorva' },
-  { slug: 'kezzo', name: 'UlvanorKezzo', stem: 'ulvanorkezzo' },
-  { slug: 'rufto', name: 'UlvanorRufto', stem: 'ulvanorrufto' },
-  { slug: 'qd', name: 'UlvanorQD', stem: 'ulvanorqd' },
-  { slug: 'pomra', name: 'UlvanorPomra', stem: 'ulvanorpomra' },
-  { slug: 'wendal', name: 'UlvanorWendal', stem: 'ulvanorwendal' },
-];
+// The Hub's catalogue: [{slug, name, executableStem, extensions, documents: 'file' | 'folder', ...}] in its
+// order, which is the order of installed_apps.
+export function readCatalogue(hubInvoke) {
+  if (!hubInvoke || !existsSync(hubInvoke)) throw new Error(`hub-invoke is missing: ${hubInvoke}`);
+  const result = spawnSync(hubInvoke, ['--catalogue'], { encoding: 'utf8' });
+  if (result.status !== 0) throw new Error(`hub-invoke --catalogue failed: ${result.error?.message ?? result.stderr}`);
+  return JSON.parse(result.stdout);
+}
 
-// Kezzo and Pomra stay uninstalled: the Hub offers their download, and Kezzo's history stays hidden.
-export const installedSlugs = ['ivra', 'tabix', 'morva', 'rufto', 'qd', 'wendal'];
+// Kezzo and Pomra stay uninstalled: the Hub offers their download, and Kezzo's history stays hidden. Every
+// other application of the catalogue is installed.
+export const uninstalledSlugs = ['kezzo', 'pomra'];
 
 // `ago`: how long before now each opening was, newest first; the newest one is what the Hub shows.
-// `folder`: the document is a folder (Rufto's are). `hidden`: why the Hub leaves it out.
+// `hidden`: why the Hub leaves it out. A document of an application whose documents are folders (Rufto's)
+// is made as a folder.
 export const documents = [
   { app: 'ivra', file: 'Work/Quarterly Report Q3.uvir', title: 'Quarterly Report Q3', ago: [14 * MINUTE, 26 * HOUR, 3 * DAY] },
   { app: 'tabix', file: 'Work/Budget 2026.uvtb', title: 'Budget 2026', ago: [38 * MINUTE, 2 * DAY] },
   { app: 'morva', file: 'Work/Product Launch.uvmo', title: 'Product Launch — Spring Edition', ago: [95 * MINUTE] },
   { app: 'qd', file: 'Notes/Meeting Notes 12 May.md', title: 'Meeting notes, 12 May', ago: [3 * HOUR + 10 * MINUTE] },
   { app: 'wendal', file: 'Home/Lease Agreement.pdf', title: 'Lease Agreement', ago: [5 * HOUR] },
-  { app: 'rufto', file: 'Research/Thesis Sources.uvrf', folder: true, title: 'Thesis Sources', ago: [8 * HOUR, 4 * DAY] },
+  { app: 'rufto', file: 'Research/Thesis Sources.uvrf', title: 'Thesis Sources', ago: [8 * HOUR, 4 * DAY] },
   { app: 'ivra', file: 'Home/Letter to the Landlord.uvir', title: 'Letter to the Landlord', ago: [22 * HOUR] },
   { app: 'tabix', file: 'Home/Household Expenses.uvtb', title: 'Household Expenses', ago: [27 * HOUR] },
   { app: 'qd', file: 'Notes/Reading List.markdown', title: 'Reading List', ago: [31 * HOUR] },
@@ -60,7 +61,7 @@ export const documents = [
   { app: 'wendal', file: 'Travel/Conference Ticket.pdf', title: 'Conference Ticket — Lisbon', ago: [2 * DAY + 5 * HOUR] },
   { app: 'ivra', file: 'Work/Grant Proposal Draft.uvir', title: 'Grant Proposal (draft)', ago: [3 * DAY + 2 * HOUR] },
   { app: 'tabix', file: 'Work/Sales Forecast.uvtb', title: 'Sales Forecast', ago: [4 * DAY + 30 * MINUTE] },
-  { app: 'rufto', file: 'Research/Market Research.uvrf', folder: true, title: 'Market Research', ago: [5 * DAY + 3 * HOUR] },
+  { app: 'rufto', file: 'Research/Market Research.uvrf', title: 'Market Research', ago: [5 * DAY + 3 * HOUR] },
   { app: 'qd', file: 'Notes/Release Notes.md', title: 'Release Notes', ago: [5 * DAY + 6 * HOUR] },
   { app: 'wendal', file: 'Home/Invoice 1042.pdf', title: 'Invoice 1042', ago: [6 * DAY] },
   { app: 'ivra', file: 'Home/Recipe Collection.uvir', title: 'Recipe Collection', ago: [8 * DAY] },
@@ -76,10 +77,10 @@ function contentOf(document) {
   return `${document.title}\n`;
 }
 
-function makeDocument(documentsFolder, document) {
+function makeDocument(documentsFolder, document, app) {
   const file = path.join(documentsFolder, document.file);
   mkdirSync(path.dirname(file), { recursive: true });
-  if (document.folder) {
+  if (app.documents === 'folder') {
     mkdirSync(file, { recursive: true });
     writeFileSync(path.join(file, 'sources.json'), `${JSON.stringify({ title: document.title, sources: [] })}\n`);
   } else if (document.hidden !== 'the file was deleted') {
@@ -88,9 +89,10 @@ function makeDocument(documentsFolder, document) {
   return file;
 }
 
-function installApps(localAppData, simulator) {
-  for (const app of suiteApps.filter(({ slug }) => installedSlugs.includes(slug))) {
-    const executable = path.join(localAppData, app.name, app.stem);
+// Where the Hub looks first: LOCALAPPDATA/<name>/<executable stem>.
+function installApps(localAppData, simulator, installed) {
+  for (const app of installed) {
+    const executable = path.join(localAppData, app.name, app.executableStem);
     mkdirSync(path.dirname(executable), { recursive: true });
     copyFileSync(simulator, executable);
     chmodSync(executable, 0o755);
@@ -126,7 +128,7 @@ function writeAccountSite(configHome, site, accountSite) {
   writeFileSync(path.join(folder, 'settings.json'), `${JSON.stringify({ accountSite }, null, 2)}\n`, { mode: 0o600 });
 }
 
-function expectedAnswers(placed, now) {
+function expectedAnswers(placed, installed, now) {
   const recent = placed
     .filter(({ document }) => !document.hidden)
     .map(({ document, file }) => ({
@@ -136,14 +138,27 @@ function expectedAnswers(placed, now) {
       openedMs: now - Math.min(...document.ago),
     }))
     .sort((a, b) => b.openedMs - a.openedMs);
-  return { installed: suiteApps.map(({ slug }) => slug).filter((slug) => installedSlugs.includes(slug)), recent };
+  return { installed: installed.map(({ slug }) => slug), recent };
 }
 
 export function makeSandbox(
   root,
-  { simulator, now = Date.now(), documents: listed = documents, accountSite = null, site = 'https://ulvanor.example' } = {},
+  {
+    simulator,
+    hubInvoke,
+    now = Date.now(),
+    documents: listed = documents,
+    accountSite = null,
+    site = 'https://ulvanor.example',
+  } = {},
 ) {
   if (!simulator || !existsSync(simulator)) throw new Error(`the suite-app simulator is missing: ${simulator}`);
+  const catalogue = readCatalogue(hubInvoke);
+  const appOf = (document) => {
+    const app = catalogue.find(({ slug }) => slug === document.app);
+    if (!app) throw new Error(`${document.file}: the catalogue has no application "${document.app}"`);
+    return app;
+  };
   if (existsSync(root) && readdirSync(root).length > 0) throw new Error(`${root} is not empty`);
   root = path.resolve(root);
   const folder = (...parts) => {
@@ -156,8 +171,9 @@ export function makeSandbox(
   // Log times carry milliseconds; the answers are compared to the millisecond.
   now = Math.floor(now);
 
-  installApps(localAppData, simulator);
-  const placed = listed.map((document) => ({ document, file: makeDocument(documentsFolder, document) }));
+  const installed = catalogue.filter(({ slug }) => !uninstalledSlugs.includes(slug));
+  installApps(localAppData, simulator, installed);
+  const placed = listed.map((document) => ({ document, file: makeDocument(documentsFolder, document, appOf(document)) }));
   writeLogs(path.join(localAppData, 'Ulvanor', 'recent'), placed, now);
 
   const environment = {
@@ -174,18 +190,18 @@ export function makeSandbox(
     DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(root, 'no-session-bus')}`,
   };
   if (accountSite) writeAccountSite(environment.XDG_CONFIG_HOME, site, accountSite);
-  const expected = { ...expectedAnswers(placed, now), ...(accountSite ? { accountSite } : {}) };
+  const expected = { ...expectedAnswers(placed, installed, now), ...(accountSite ? { accountSite } : {}) };
   writeFileSync(path.join(root, 'environment'), Object.entries(environment).map(([k, v]) => `${k}=${v}\n`).join(''));
   writeFileSync(path.join(root, 'expected.json'), `${JSON.stringify(expected, null, 2)}\n`);
   return { root, environment, documentsFolder, expected };
 }
 
-const usage = 'usage: make-sandbox.mjs ROOT --simulator SIMULATOR [--account-site URL [--site SITE]]';
+const usage = 'usage: make-sandbox.mjs ROOT --simulator SIMULATOR --hub-invoke HUB_INVOKE [--account-site URL [--site SITE]]';
 
 function main(argv) {
   const [root, ...rest] = argv;
   const options = {};
-  const names = { '--simulator': 'simulator', '--account-site': 'accountSite', '--site': 'site' };
+  const names = { '--simulator': 'simulator', '--hub-invoke': 'hubInvoke', '--account-site': 'accountSite', '--site': 'site' };
   for (let i = 0; i < rest.length; i += 2) {
     if (!(rest[i] in names) || rest[i + 1] === undefined) {
       console.error(usage);
@@ -193,7 +209,7 @@ function main(argv) {
     }
     options[names[rest[i]]] = rest[i + 1];
   }
-  if (!root || !options.simulator) {
+  if (!root || !options.simulator || !options.hubInvoke) {
     console.error(usage);
     return 2;
   }

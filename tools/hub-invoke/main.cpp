@@ -1,10 +1,14 @@
 // hub-invoke COMMAND [JSON-ARGS]
 // hub-invoke --session
+// hub-invoke --page-grant
+// hub-invoke --catalogue
 //
 // Runs one command through the Hub's real command table, with the bridge's argument checks and error
 // texts, and prints the answer as JSON (exit 0) or the error text on standard error (exit 1).
 // Usage errors exit 2. With --session, runs one call per line of standard input in one process and
 // prints one answer per line (session.hpp); it exits 0 once the input ended and every answer is out.
+// --page-grant prints the shell commands granted to the page's window, as the page's API receives them.
+// With --catalogue, prints the applications' catalogue as JSON (catalogue_listing.hpp) and exits 0.
 
 #include <iostream>
 #include <optional>
@@ -12,7 +16,9 @@
 
 #include "bridge/call_text.hpp"
 #include "bridge/dispatcher.hpp"
+#include "bridge/page_grant.hpp"
 #include "bridge/pending_sign_in.hpp"
+#include "catalogue_listing.hpp"
 #include "config/configuration.hpp"
 #include "host/host.hpp"
 #include "session.hpp"
@@ -75,8 +81,18 @@ int main(int argc, char** argv) {
         hub::invoke::run_session(std::cin, std::cout, invoker.dispatcher, invoker.loop);
         return 0;
     }
+    if (argc == 2 && std::string_view(argv[1]) == "--page-grant") {
+        std::cout << hub::bridge::page_grant(hub::make_command_table()).dump() << "\n";
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--catalogue") {
+        std::cout << hub::invoke::catalogue_listing().dump() << "\n";
+        return 0;
+    }
     if (argc < 2 || argc > 3) {
-        std::cerr << "usage: hub-invoke COMMAND [JSON-ARGS]\n       hub-invoke --session\n";
+        std::cerr
+            << "usage: hub-invoke COMMAND [JSON-ARGS]\n       hub-invoke --session\n       hub-invoke --page-grant\n"
+               "       hub-invoke --catalogue\n";
         return 2;
     }
     return invoke_once(argv[1], argc == 3 ? argv[2] : nullptr);

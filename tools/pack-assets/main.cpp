@@ -2,8 +2,9 @@
 //
 // Packs every file of the page's source folder into a C++ source file: each file Brotli-compressed, the
 // table sorted by path, the SHA-256 of every script for the page's policy, and the hashes of any inline
-// script or style of each HTML file. A site other than the default is written into the scripts before
-// they are hashed, so the page and the host always agree on it.
+// script or style of each HTML file. The scripts name the suite's web site as "@ULVANOR_SITE@"; the site
+// the build was configured with is written in before they are hashed, so the page and the host always
+// agree on it.
 
 #include <brotli/encode.h>
 #include <openssl/evp.h>
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view default_site = "https://ulvanor.example";
+constexpr std::string_view site_placeholder = "@ULVANOR_SITE@";
 
 struct PackedFile {
     std::string path;  // "/shell/titlebar.js"
@@ -111,8 +112,7 @@ std::vector<PackedFile> pack(const fs::path& root, std::string_view site) {
         PackedFile file;
         file.path = "/" + fs::relative(entry->path(), root).generic_string();
         file.bytes = read_file(entry->path());
-        if (ends_with(file.path, ".js") && site != default_site)
-            file.bytes = replace_all(file.bytes, default_site, site);
+        if (ends_with(file.path, ".js")) file.bytes = replace_all(file.bytes, site_placeholder, site);
         if (ends_with(file.path, ".html")) {
             for (const std::string& block : inline_blocks(file.bytes))
                 file.inline_hashes.push_back(sha256_source(block));

@@ -6,6 +6,7 @@
 #include "account/local_account.hpp"
 #include "account/summary_address.hpp"
 #include "core/json_nesting.hpp"
+#include "settings/setting_keys.hpp"
 #include "text/utf8.hpp"
 
 namespace hub::account {
@@ -34,7 +35,7 @@ Result<Json> hub_account_summary(const config::Configuration& configuration) {
     if (!token) return fail(std::string(sign_in_first));
     // A plain client: the whole-request limit and nothing else of the account client's settings.
     HUB_TRY_DECLARE(client, HttpClient::make({.whole = summary_wait}));
-    const auto setting = settings.find("accountSite");
+    const auto setting = settings.find(std::string(settings::keys::account_site.name));
     HUB_TRY_DECLARE(root, summary_api_root(setting == settings.end() ? Json(nullptr) : *setting, configuration.site));
     if (root != *site + "/api") return fail(std::string(summary_address_refused));
     const Sent sent = client.send({.method = Method::Get, .url = root + "/pomra/hub/summary/", .bearer = *token});

@@ -1,14 +1,10 @@
 #pragma once
 // Whose caption the window shows: the page's (integrated) or the system's. The page stores the person's
-// choice in the settings under "titlebar"; without a choice the page draws it.
-
-#include <string_view>
+// choice in the settings (settings::keys::titlebar); without a choice the page draws it.
 
 #include "core/json.hpp"
 
 namespace hub::frame {
-
-inline constexpr std::string_view preference_key = "titlebar";
 
 // Every build draws the caption in the page unless the person chose the system's.
 inline constexpr bool draws_own_caption_by_default = true;

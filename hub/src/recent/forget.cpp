@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "platform/files.hpp"
-#include "recent/log_format.hpp"
+#include "recent/log_appender.hpp"
+#include "recent/logs.hpp"
 #include "recent/recent_list.hpp"
 
 namespace hub::recent {

@@ -10,7 +10,9 @@
 
 #include "apps/catalogue.hpp"
 #include "platform/files.hpp"
-#include "recent/log_format.hpp"
+#include "recent/log_line_parser.hpp"
+#include "recent/log_reader.hpp"
+#include "recent/logs.hpp"
 #include "recent/path_table.hpp"
 #include "recent/two_threads.hpp"
 

@@ -1,5 +1,5 @@
-// The rules of the recent list. How the history is read fast is history_reader's; how the paths are checked
-// with few system calls is path_checks'.
+// The rules of the recent list; the two its reading applies to each line are in recent_rules.hpp. How the
+// history is read fast is history_reader's; how the paths are checked with few system calls is path_checks'.
 #include "recent/recent_list.hpp"
 
 #include <algorithm>
@@ -11,18 +11,13 @@
 #include "apps/document_path.hpp"
 #include "platform/files.hpp"
 #include "recent/history_reader.hpp"
-#include "recent/log_format.hpp"
+#include "recent/logs.hpp"
 #include "recent/path_checks.hpp"
 #include "recent/recent_rules.hpp"
 #include "recent/siphash.hpp"
 #include "text/utf8.hpp"
 
 namespace hub::recent {
-
-std::optional<Instant> counted_opening(const RecentEntry& entry, const apps::CatalogueEntry& app) {
-    if (entry.app != app.slug) return std::nullopt;
-    return parse_log_time(entry.opened);
-}
 
 namespace {
 

@@ -1,13 +1,14 @@
 #pragma once
-// The rules of the recent list that its reading applies line by line. recent_list.cpp holds them with all
-// the others (which lines count, hiding, qualification, ids, names, types, titles, the limit).
+// The rules of the recent list that its reading applies line by line: which lines count, and which of two
+// openings of a document represents it. recent_list.cpp holds all the others (hiding, qualification, ids,
+// names, types, titles, the limit).
 
 #include <cstdint>
 #include <optional>
 
 #include "apps/catalogue.hpp"
-#include "recent/log_format.hpp"
 #include "recent/log_time.hpp"
+#include "recent/logs.hpp"
 
 namespace hub::recent {
 
@@ -26,6 +27,9 @@ inline bool supersedes(const Opening& a, const Opening& b) {
 
 // The opening instant of a line read from `app`'s log, when the line counts: it names that application, and
 // its time is valid.
-std::optional<Instant> counted_opening(const RecentEntry& entry, const apps::CatalogueEntry& app);
+inline std::optional<Instant> counted_opening(const RecentEntry& entry, const apps::CatalogueEntry& app) {
+    if (entry.app != app.slug) return std::nullopt;
+    return parse_log_time(entry.opened);
+}
 
 }  // namespace hub::recent

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "settings/setting_keys.hpp"
 #include "text/utf8.hpp"
 #include "web/url.hpp"
 
@@ -53,7 +54,8 @@ std::string_view trim_site_address(std::string_view text) {
 
 Result<std::string> account_site(const Json& settings, std::string_view default_site) {
     std::string_view candidate = default_site;
-    if (const auto setting = settings.find("accountSite"); setting != settings.end() && setting->is_string()) {
+    if (const auto setting = settings.find(std::string(hub::settings::keys::account_site.name));
+        setting != settings.end() && setting->is_string()) {
         const std::string_view trimmed = trim_site_address(setting->get_ref<const std::string&>());
         if (!trimmed.empty()) candidate = trimmed;
     }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/config_files.hpp"
+#include "settings/setting_keys.hpp"
 #include "settings/settings_store.hpp"
 
 namespace hub::account {
@@ -10,6 +11,10 @@ namespace hub::account {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view token_key = settings::keys::account_token.name;
+// Beside a token in the settings file: the address of the site that issued it.
+constexpr std::string_view token_site_key = settings::keys::account_token_site.name;
 
 bool is_token(const Json& value) { return value.is_string() && !value.get_ref<const std::string&>().empty(); }
 
@@ -126,8 +131,9 @@ Result<void> LocalAccount::forget_token(std::string_view site) {
 
 Result<void> forget_account(LocalAccount& account, std::string_view site) {
     HUB_TRY(account.forget_token(site));
-    constexpr std::array<std::string_view, 3> remembered{"accountState", "accountCache", "accountName"};
-    for (const std::string_view key : remembered) HUB_TRY(account.store(key, nullptr));
+    constexpr std::array remembered{settings::keys::account_state, settings::keys::account_cache,
+                                    settings::keys::account_name};
+    for (const settings::SettingKey& key : remembered) HUB_TRY(account.store(key.name, nullptr));
     return {};
 }
 

@@ -34,10 +34,6 @@ namespace hub::account {
 // How long a command waits for the secret store before it does without.
 inline constexpr std::chrono::milliseconds secret_store_wait = std::chrono::seconds(3);
 
-inline constexpr std::string_view token_key = "accountToken";
-// Beside a token in the settings file: the address of the site that issued it.
-inline constexpr std::string_view token_site_key = "accountTokenSite";
-
 class LocalAccount {
 public:
     explicit LocalAccount(const config::Configuration& configuration);

@@ -12,6 +12,7 @@
 #include "bridge/worker_pool.hpp"
 #include "frame/caption_preference.hpp"
 #include "platform/platform.hpp"
+#include "settings/setting_keys.hpp"
 #include "settings/settings_store.hpp"
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/bridge_transport.hpp"
@@ -70,7 +71,7 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
         {.context = web_context.get(), .content = content.get(), .controlled_by_automation = options.allow_automation});
     // Read once, before the window opens: GTK cannot change a shown window's frame.
     const frame::CaptionFrame caption =
-        frame::caption_frame_for(settings::read_setting(configuration, frame::preference_key));
+        frame::caption_frame_for(settings::read_setting(configuration, settings::keys::titlebar.name));
     HubWindow window(configuration.window, view, caption);
     BridgeTransport transport(content.get(), window, dispatcher, top_frame_key.value());
     std::optional<AutomationHost> automation;

@@ -39,7 +39,7 @@ HubWindow::HubWindow(const config::WindowEntry& entry, WebKitWebView* view, fram
       caption_(caption),
       window_(new_window(entry, caption)),
       view_(view),
-      commands_(window_, view_),
+      operations_(window_, view_),
       events_(view_) {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     // The minimum is the page's: where GTK draws the frame itself (the page's caption), the window's hints
@@ -102,7 +102,7 @@ bridge::WebView HubWindow::web_view() const {
 void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {
     guarded("window destroyed", [self] {
         auto* hub_window = static_cast<HubWindow*>(self);
-        hub_window->commands_.detach();
+        hub_window->operations_.detach();
         hub_window->events_.detach();
         hub_window->window_ = nullptr;
         hub_window->view_ = nullptr;
@@ -111,17 +111,17 @@ void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {
 }
 
 gboolean HubWindow::on_button_press(GtkWidget* /*view*/, GdkEvent* event, gpointer self) {
-    guarded("button press", [&] { static_cast<HubWindow*>(self)->commands_.remember_press(event); });
+    guarded("button press", [&] { static_cast<HubWindow*>(self)->operations_.remember_press(event); });
     return FALSE;  // the page gets the press as usual
 }
 
 gboolean HubWindow::on_pointer_motion(GtkWidget* /*view*/, GdkEvent* event, gpointer self) {
-    guarded("pointer motion", [&] { static_cast<HubWindow*>(self)->commands_.follow_motion(event); });
+    guarded("pointer motion", [&] { static_cast<HubWindow*>(self)->operations_.follow_motion(event); });
     return FALSE;
 }
 
 gboolean HubWindow::on_button_release(GtkWidget* /*view*/, GdkEvent* /*event*/, gpointer self) {
-    guarded("button release", [&] { static_cast<HubWindow*>(self)->commands_.forget_drag(); });
+    guarded("button release", [&] { static_cast<HubWindow*>(self)->operations_.forget_drag(); });
     return FALSE;
 }
 

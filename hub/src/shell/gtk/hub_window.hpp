@@ -13,7 +13,7 @@
 #include "config/configuration.hpp"
 #include "frame/caption_preference.hpp"
 #include "shell/gtk/page_events.hpp"
-#include "shell/gtk/window_commands.hpp"
+#include "shell/gtk/window_operations.hpp"
 
 namespace hub::shell {
 
@@ -29,16 +29,16 @@ public:
     std::string_view label() const override { return label_; }
     bool shows_embedded_page() const override;
 
-    Result<void> start_dragging() override { return commands_.start_dragging(); }
+    Result<void> start_dragging() override { return operations_.start_dragging(); }
     Result<void> start_resize_dragging(bridge::WindowEdge edge) override {
-        return commands_.start_resize_dragging(edge);
+        return operations_.start_resize_dragging(edge);
     }
-    Result<void> toggle_maximize() override { return commands_.toggle_maximize(); }
-    Result<void> minimize() override { return commands_.minimize(); }
-    Result<void> close() override { return commands_.close(); }
-    Result<bool> is_maximized() override { return commands_.is_maximized(); }
+    Result<void> toggle_maximize() override { return operations_.toggle_maximize(); }
+    Result<void> minimize() override { return operations_.minimize(); }
+    Result<void> close() override { return operations_.close(); }
+    Result<bool> is_maximized() override { return operations_.is_maximized(); }
     Result<void> set_background_color(const bridge::Colour& colour) override {
-        return commands_.set_background_color(colour);
+        return operations_.set_background_color(colour);
     }
     bridge::WebView web_view() const override;
 
@@ -69,7 +69,7 @@ private:
     frame::CaptionFrame caption_;
     GtkWindow* window_;
     WebKitWebView* view_;
-    WindowCommands commands_;
+    WindowOperations operations_;
     PageEvents events_;
     int width_ = 0;  // the view's last size, to tell a resize from a relayout
     int height_ = 0;

@@ -1,4 +1,4 @@
-#include "shell/gtk/window_commands.hpp"
+#include "shell/gtk/window_operations.hpp"
 
 #include <optional>
 #include <utility>
@@ -51,23 +51,23 @@ std::optional<PressPoint> press_point(const GdkEvent* press) {
 
 }  // namespace
 
-WindowCommands::~WindowCommands() { detach(); }
+WindowOperations::~WindowOperations() { detach(); }
 
-void WindowCommands::detach() {
+void WindowOperations::detach() {
     window_ = nullptr;
     view_ = nullptr;
     if (last_press_ != nullptr) gdk_event_free(last_press_);
     last_press_ = nullptr;
 }
 
-void WindowCommands::remember_press(const GdkEvent* press) {
+void WindowOperations::remember_press(const GdkEvent* press) {
     if (window_ == nullptr) return;
     if (last_press_ != nullptr) gdk_event_free(last_press_);
     last_press_ = gdk_event_copy(press);
     pending_ = Pending::None;
 }
 
-void WindowCommands::follow_motion(const GdkEvent* motion) {
+void WindowOperations::follow_motion(const GdkEvent* motion) {
     if (pending_ == Pending::None || window_ == nullptr) return;
     const std::optional<PressPoint> press = press_point(last_press_);
     double x_root = 0;
@@ -98,7 +98,7 @@ void WindowCommands::follow_motion(const GdkEvent* motion) {
     }
 }
 
-Result<void> WindowCommands::start_dragging() {
+Result<void> WindowOperations::start_dragging() {
     if (window_ == nullptr) return closing();
     const std::optional<PressPoint> press = press_point(last_press_);
     if (!press) return fail("no pointer press on the page to start dragging from");
@@ -106,7 +106,7 @@ Result<void> WindowCommands::start_dragging() {
     return {};
 }
 
-Result<void> WindowCommands::start_resize_dragging(bridge::WindowEdge edge) {
+Result<void> WindowOperations::start_resize_dragging(bridge::WindowEdge edge) {
     if (window_ == nullptr) return closing();
     const std::optional<PressPoint> press = press_point(last_press_);
     if (!press) return fail("no pointer press on the page to start resizing from");
@@ -115,7 +115,7 @@ Result<void> WindowCommands::start_resize_dragging(bridge::WindowEdge edge) {
     return {};
 }
 
-Result<void> WindowCommands::toggle_maximize() {
+Result<void> WindowOperations::toggle_maximize() {
     if (window_ == nullptr) return closing();
     if (gtk_window_is_maximized(window_)) {
         gtk_window_unmaximize(window_);
@@ -125,13 +125,13 @@ Result<void> WindowCommands::toggle_maximize() {
     return {};
 }
 
-Result<void> WindowCommands::minimize() {
+Result<void> WindowOperations::minimize() {
     if (window_ == nullptr) return closing();
     gtk_window_iconify(window_);
     return {};
 }
 
-Result<void> WindowCommands::close() {
+Result<void> WindowOperations::close() {
     if (window_ == nullptr) return closing();
     // As a window manager would: GTK sends the delete event from the main loop, after this call has
     // answered, and the window's default handling destroys it.
@@ -139,12 +139,12 @@ Result<void> WindowCommands::close() {
     return {};
 }
 
-Result<bool> WindowCommands::is_maximized() {
+Result<bool> WindowOperations::is_maximized() {
     if (window_ == nullptr) return closing();
     return gtk_window_is_maximized(window_) != FALSE;
 }
 
-Result<void> WindowCommands::set_background_color(const bridge::Colour& colour) {
+Result<void> WindowOperations::set_background_color(const bridge::Colour& colour) {
     if (window_ == nullptr) return closing();
     const GdkRGBA rgba{colour.red, colour.green, colour.blue, colour.alpha};
     webkit_web_view_set_background_color(view_, &rgba);

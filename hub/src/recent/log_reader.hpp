@@ -1,34 +1,20 @@
 #pragma once
-// The recent-documents logs: where they are, how their lines are read (tolerantly: a bad line or file only
-// contributes nothing) and how a line is appended. The suite's applications each append RecentEntry lines
-// to their own log; the Hub appends ForgetEntry lines to hub.jsonl.
+// Reading the recent-documents logs into lines: a whole log at once, or any number of logs through one
+// reused window that holds at most one unfinished line besides. Lines are handed on as they lie in the
+// buffer, followed by padding, so that the line parser reads them in place.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 
-#include "core/result.hpp"
 #include "platform/files.hpp"
 
 namespace hub::recent {
-
-inline constexpr std::string_view forget_log_name = "hub.jsonl";
-
-// The file name of an application's log: "<slug>.jsonl". Which applications keep one, and the order the
-// logs are read in, is the catalogue's (apps::recent_log_order).
-std::string log_file_name(std::string_view slug);
-
-// LOCALAPPDATA (its value unchanged) / Ulvanor / recent; nothing when the variable is not set.
-std::optional<std::filesystem::path> recent_folder();
 
 // How many bytes past a line's end the line parser may read. Lines from read_log_lines and PaddedLine
 // have them.
@@ -154,69 +140,5 @@ private:
     bool passing_over_ = false;      // the bytes up to the next LF belong to a line that is left out
     bool at_end_ = false;
 };
-
-// One line with the padding the parser needs, for a line that did not come from read_log_lines.
-class PaddedLine {
-public:
-    explicit PaddedLine(std::string_view line);
-    operator std::string_view() const { return std::string_view(bytes_).substr(0, size_); }
-
-private:
-    std::string bytes_;
-    std::size_t size_;
-};
-
-// A line an application appended when it opened a document. The views point into the parser that read it
-// and stay valid until its next parse.
-struct RecentEntry {
-    std::string_view app;
-    std::string_view path;
-    std::string_view title;
-    std::string_view opened;
-};
-
-// A line the Hub appended when the person forgot a document; views as for RecentEntry.
-struct ForgetEntry {
-    std::string_view path;
-    std::string_view forget;
-};
-
-// Reads log lines, one at a time, reusing its buffers from line to line.
-//
-// A line is usable when it is exactly one JSON value (spaces, tabs, CR and LF around it allowed), that value
-// is an object holding each required member exactly once as a string (members with other names are skipped
-// whatever their type), or an array of exactly the required members' strings in table order. Whether a
-// time member is a valid time is left to the caller.
-class LogLineParser {
-public:
-    LogLineParser();
-    ~LogLineParser();
-    LogLineParser(const LogLineParser&) = delete;
-    LogLineParser& operator=(const LogLineParser&) = delete;
-
-    // `line` must be followed by line_padding readable bytes.
-    std::optional<RecentEntry> parse_recent_entry(std::string_view line);
-    std::optional<ForgetEntry> parse_forget_entry(std::string_view line);
-
-    using RecentEntryUse = std::function<bool(std::string_view line, const std::optional<RecentEntry>& entry)>;
-
-    // parse_recent_entry for every line of a block of whole lines as LogReader gives them, in order: calls
-    // `use` with each line and its entry until it answers false; false when it stopped. The entry's views
-    // last until `use` returns.
-    bool parse_recent_entries(std::string_view block, const RecentEntryUse& use);
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// Appends the record as one compact JSON line (members in table order) plus LF: creates the file's folders,
-// opens it for appending while others may read, write and delete it, writes the whole line, closes it.
-// Fails with "the recent-file path has no parent" or the system's error text.
-Result<void> append_log_line(const std::filesystem::path& file, const RecentEntry& record);
-Result<void> append_log_line(const std::filesystem::path& file, const ForgetEntry& record);
-// The records' lines in one write, in order, so that they are never separated nor mixed with another
-// writer's lines.
-Result<void> append_log_lines(const std::filesystem::path& file, std::span<const ForgetEntry> records);
 
 }  // namespace hub::recent

@@ -10,12 +10,12 @@
 
 namespace hub::shell {
 
-class WindowCommands {
+class WindowOperations {
 public:
-    WindowCommands(GtkWindow* window, WebKitWebView* view) : window_(window), view_(view) {}
-    ~WindowCommands();
-    WindowCommands(const WindowCommands&) = delete;
-    WindowCommands& operator=(const WindowCommands&) = delete;
+    WindowOperations(GtkWindow* window, WebKitWebView* view) : window_(window), view_(view) {}
+    ~WindowOperations();
+    WindowOperations(const WindowOperations&) = delete;
+    WindowOperations& operator=(const WindowOperations&) = delete;
 
     // Each fails with "the window is closing" once the window is being destroyed.
     Result<void> start_dragging();
