@@ -1,9 +1,9 @@
-#include "account/account_requests.hpp"
+#include "account_client/account_requests.hpp"
 
-#include "account/account_site.hpp"
-#include "account/http_client.hpp"
+#include "account_client/account_site.hpp"
+#include "account_client/http_client.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 namespace {
 
@@ -49,7 +49,7 @@ Result<Json> account_exchange(const config::Configuration& configuration, std::s
         return fail(describe_send_failure(*failure, configuration.site));
     }
     const auto& answer = std::get<HttpAnswer>(sent);
-    const Json body = parse_answer_body(answer.body);
+    const Json body = answer_json(answer.body).value_or(nullptr);
     if (!is_success(answer.status)) return fail(site_error(body).value_or(std::string(token_refused)));
     const std::optional<std::string> token = issued_token(body);
     if (!token) return fail(std::string(token_missing));
@@ -70,7 +70,7 @@ Result<Json> authorized_get(const config::Configuration& configuration, std::str
     }
     const auto& answer = std::get<HttpAnswer>(sent);
     if (on_401 == On401::Forget && answer.status == 401) HUB_TRY(forget_account(account));
-    return account_response(answer.status, parse_answer_body(answer.body));
+    return account_response(answer.status, answer_json(answer.body).value_or(nullptr));
 }
 
 Result<Json> account_whoami(const config::Configuration& configuration) {
@@ -97,4 +97,4 @@ Result<Json> account_sign_out(const config::Configuration& configuration) {
     return Json(nullptr);
 }
 
-}  // namespace hub::account
+}  // namespace hub::account_client

@@ -6,12 +6,12 @@
 
 #include <string_view>
 
-#include "account/local_account.hpp"
+#include "account_client/local_account.hpp"
 #include "config/configuration.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 inline constexpr std::string_view token_refused = "The site would not issue a token.";
 inline constexpr std::string_view token_missing = "The site did not send a token.";
@@ -40,4 +40,4 @@ Result<Json> account_destinations(const config::Configuration& configuration);
 // here. Fails only when forgetting does.
 Result<Json> account_sign_out(const config::Configuration& configuration);
 
-}  // namespace hub::account
+}  // namespace hub::account_client

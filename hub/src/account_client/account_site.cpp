@@ -1,10 +1,10 @@
-#include "account/account_site.hpp"
+#include "account_client/account_site.hpp"
 
 #include <array>
 
 #include "text/utf8.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 namespace {
 
@@ -44,4 +44,4 @@ Result<std::string> account_site(const Json& settings, std::string_view default_
     return std::string(candidate);
 }
 
-}  // namespace hub::account
+}  // namespace hub::account_client

@@ -8,7 +8,7 @@
 #include "core/json.hpp"
 #include "core/result.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 inline constexpr std::string_view site_not_secure = "The account site is not a secure address, so nothing was sent.";
 
@@ -22,4 +22,4 @@ Result<std::string> account_site(const Json& settings, std::string_view default_
 // The text without the white space at either end and without every "/" at its end.
 std::string_view trim_site_address(std::string_view text);
 
-}  // namespace hub::account
+}  // namespace hub::account_client

@@ -1,4 +1,4 @@
-#include "account/http_client.hpp"
+#include "account_client/http_client.hpp"
 
 #include <curl/curl.h>
 
@@ -6,7 +6,7 @@
 
 #include "core/json_nesting.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 namespace {
 
@@ -129,11 +129,11 @@ Result<HttpClient> account_http_client(std::chrono::milliseconds whole) {
     return client;
 }
 
-Json parse_answer_body(std::string_view body) {
-    if (body.empty() || text_nested_deeper_than(body, max_answer_depth)) return nullptr;
+std::optional<Json> answer_json(std::string_view body) {
+    if (text_nested_deeper_than(body, max_answer_depth)) return std::nullopt;
     Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return nullptr;
+    if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }
 
-}  // namespace hub::account
+}  // namespace hub::account_client

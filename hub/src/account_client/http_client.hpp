@@ -10,11 +10,11 @@
 #include <string_view>
 #include <variant>
 
-#include "account/send_failure.hpp"
+#include "account_client/send_failure.hpp"
 #include "core/json.hpp"
 #include "core/result.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 inline constexpr std::string_view user_agent = "Ulvanor/0.1.0";
 inline constexpr std::chrono::milliseconds connect_wait = std::chrono::seconds(15);
@@ -73,7 +73,8 @@ private:
 // Fails with "Could not start a connection: " and libcurl's text.
 Result<HttpClient> account_http_client(std::chrono::milliseconds whole);
 
-// The body as JSON; empty, not JSON, or nested past max_answer_depth: null.
-Json parse_answer_body(std::string_view body);
+// The body as JSON when it is JSON nested at most max_answer_depth deep; nothing when it is empty, not JSON
+// or nested deeper. Measured before it is parsed: the site is outside input.
+std::optional<Json> answer_json(std::string_view body);
 
-}  // namespace hub::account
+}  // namespace hub::account_client

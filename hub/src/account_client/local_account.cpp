@@ -1,10 +1,10 @@
-#include "account/local_account.hpp"
+#include "account_client/local_account.hpp"
 
 #include <array>
 
 #include "settings/settings_store.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 namespace fs = std::filesystem;
 
@@ -80,4 +80,4 @@ Result<void> forget_account(LocalAccount& account) {
     return {};
 }
 
-}  // namespace hub::account
+}  // namespace hub::account_client

@@ -21,7 +21,7 @@
 #include "core/result.hpp"
 #include "platform/secret_store.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 // How long a command waits for the secret store before it does without.
 inline constexpr std::chrono::milliseconds secret_store_wait = std::chrono::seconds(3);
@@ -65,4 +65,4 @@ private:
 // failure stops the sequence and is the result.
 Result<void> forget_account(LocalAccount& account);
 
-}  // namespace hub::account
+}  // namespace hub::account_client

@@ -1,8 +1,8 @@
-#include "account/send_failure.hpp"
+#include "account_client/send_failure.hpp"
 
 #include "web/url.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 std::string describe_send_failure(const SendFailure& failure, std::string_view site) {
     const std::optional<web::Url> parsed = web::parse_url(site);
@@ -11,4 +11,4 @@ std::string describe_send_failure(const SendFailure& failure, std::string_view s
     return "Could not reach " + host + ".";
 }
 
-}  // namespace hub::account
+}  // namespace hub::account_client

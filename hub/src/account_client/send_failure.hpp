@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace hub::account {
+namespace hub::account_client {
 
 // A request that got no whole answer.
 struct SendFailure {
@@ -18,4 +18,4 @@ struct SendFailure {
 // person knows the site by that name.
 std::string describe_send_failure(const SendFailure& failure, std::string_view site);
 
-}  // namespace hub::account
+}  // namespace hub::account_client

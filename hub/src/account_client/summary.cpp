@@ -1,21 +1,17 @@
-#include "account/summary.hpp"
+#include "account_client/summary.hpp"
 
-#include "account/account_requests.hpp"
-#include "account/http_client.hpp"
-#include "account/local_account.hpp"
-#include "account/summary_address.hpp"
-#include "core/json_nesting.hpp"
+#include "account_client/account_requests.hpp"
+#include "account_client/http_client.hpp"
+#include "account_client/local_account.hpp"
+#include "account_client/summary_address.hpp"
 #include "settings/settings_store.hpp"
 #include "text/utf8.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 Json summary_body(std::string_view body) {
     if (body.empty()) return nullptr;
-    if (!text_nested_deeper_than(body, max_answer_depth)) {
-        Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
-        if (!parsed.is_discarded()) return parsed;
-    }
+    if (std::optional<Json> parsed = answer_json(body)) return std::move(*parsed);
     Json detail = Json::object();
     detail["detail"] = text::encode_utf8(text::decode_utf8(body));
     return detail;
@@ -37,4 +33,4 @@ Result<Json> hub_account_summary(const config::Configuration& configuration) {
     return account_response(answer.status, summary_body(answer.body));
 }
 
-}  // namespace hub::account
+}  // namespace hub::account_client

@@ -5,7 +5,7 @@
 #include "core/json.hpp"
 #include "core/result.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 inline constexpr std::string_view sign_in_first = "Sign in with Ulvanor first";
 inline constexpr std::chrono::milliseconds summary_wait = std::chrono::seconds(20);
@@ -18,4 +18,4 @@ Result<Json> hub_account_summary(const config::Configuration& configuration);
 // The body rule above.
 Json summary_body(std::string_view body);
 
-}  // namespace hub::account
+}  // namespace hub::account_client

@@ -1,8 +1,8 @@
-#include "account/summary_address.hpp"
+#include "account_client/summary_address.hpp"
 
-#include "account/account_site.hpp"
+#include "account_client/account_site.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 Result<std::string> summary_api_root(const Json& setting, std::string_view default_site) {
     const std::string_view address =
@@ -13,4 +13,4 @@ Result<std::string> summary_api_root(const Json& setting, std::string_view defau
     return std::string(address) + "/api";
 }
 
-}  // namespace hub::account
+}  // namespace hub::account_client

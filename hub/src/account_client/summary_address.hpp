@@ -8,7 +8,7 @@
 #include "core/json.hpp"
 #include "core/result.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 
 inline constexpr std::string_view summary_address_refused =
     "Ulvanor's account address must use HTTPS or a local development address";
@@ -19,4 +19,4 @@ inline constexpr std::string_view summary_address_refused =
 // with "/api" after it.
 Result<std::string> summary_api_root(const Json& setting, std::string_view default_site);
 
-}  // namespace hub::account
+}  // namespace hub::account_client

@@ -1,11 +1,11 @@
-#include "bridge/call_text.hpp"
+#include "dispatch/call_text.hpp"
 
 #include <string>
 #include <utility>
 
 #include "core/json_nesting.hpp"
 
-namespace hub::bridge {
+namespace hub::dispatch {
 
 Result<void> check_call_limits(std::string_view text) {
     if (text.size() > max_call_bytes) return fail(std::string(call_too_large));
@@ -25,4 +25,4 @@ Result<Call> parse_call(std::string_view text) {
     return call;
 }
 
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

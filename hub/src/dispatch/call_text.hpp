@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "bridge/dispatcher.hpp"
 #include "core/result.hpp"
+#include "dispatch/dispatcher.hpp"
 
-namespace hub::bridge {
+namespace hub::dispatch {
 
 // Far above any real call: the page's largest settings and event payloads are a few kilobytes, nested a
 // few levels. The depth counts every object and array open at once, the message's own included.
@@ -25,4 +25,4 @@ Result<void> check_call_limits(std::string_view text);
 // The page's message {"command": <text>, "args": <any JSON value; {} when absent>}, limits checked first.
 Result<Call> parse_call(std::string_view text);
 
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

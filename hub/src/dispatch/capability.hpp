@@ -3,10 +3,9 @@
 
 #include <string_view>
 
-namespace hub::bridge {
+#include "bridge/command.hpp"
 
-class CallingWindow;
-struct Command;
+namespace hub::dispatch {
 
 // Shell commands are spelled "plugin:<area>|<operation>"; program commands never contain a colon.
 bool is_shell_command(std::string_view name);
@@ -17,6 +16,6 @@ struct Capability {
 
 // Granted only to the capability's window while it shows an embedded page, and only for commands of the
 // table marked as granted to it (`command` is null for a name the table does not hold).
-bool allows(const Capability& capability, const Command* command, const CallingWindow* window);
+bool allows(const Capability& capability, const bridge::Command* command, const bridge::CallingWindow* window);
 
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

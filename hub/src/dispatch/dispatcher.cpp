@@ -1,42 +1,31 @@
-#include "bridge/dispatcher.hpp"
+#include "dispatch/dispatcher.hpp"
 
 #include <exception>
 #include <memory>
 
-namespace hub::bridge {
+namespace hub::dispatch {
 
 namespace {
 
-Result<CallContext> inject(const Command& command, const CallContext& available) {
-    const auto unavailable = [&](const char* what) {
-        return fail("command " + std::string(command.name) + " needs " + what + " and the call has none");
-    };
-    switch (command.injected) {
-        case Injected::None:
-            break;
-        case Injected::Configuration:
-            if (available.configuration == nullptr) return unavailable("the configuration");
-            break;
-        case Injected::Window:
-            if (available.window == nullptr) return unavailable("a calling window");
-            break;
-        case Injected::PendingSignIn:
-            if (available.pending_sign_in == nullptr) return unavailable("the pending sign-in");
-            break;
+// What the command declared it takes of the call, and nothing else.
+Result<bridge::CallContext> inject(const bridge::Command& command, const Call& call, std::stop_token stop) {
+    bridge::CallContext context{.window = nullptr, .stop = std::move(stop)};
+    if (command.injected == bridge::Injected::Window) {
+        if (call.window == nullptr) {
+            return fail("command " + std::string(command.name) + " needs a calling window and the call has none");
+        }
+        context.window = call.window;
     }
-    return available;
+    return context;
 }
 
 }  // namespace
 
-Result<Json> Dispatcher::run_now(const Command& command, const Call& call, std::stop_token stop) const {
-    const CallContext available{parts_.configuration, call.window, parts_.pending_sign_in, std::move(stop)};
-    Result<CallContext> context = inject(command, available);
-    if (!context) return fail(context.error());
-    Result<Arguments> arguments = extract_arguments(command.name, command.params, call.args);
-    if (!arguments) return fail(arguments.error());
+Result<Json> Dispatcher::run_now(const bridge::Command& command, const Call& call, std::stop_token stop) const {
+    HUB_TRY_DECLARE(context, inject(command, call, std::move(stop)));
+    HUB_TRY_DECLARE(arguments, bridge::extract_arguments(command.name, command.params, call.args));
     try {
-        return command.run(context.value(), arguments.value());
+        return command.run(context, arguments);
     } catch (const std::exception& error) {
         // A command reports its failures as values; anything thrown is a fault, but it must not take
         // the window down with it.
@@ -45,7 +34,7 @@ Result<Json> Dispatcher::run_now(const Command& command, const Call& call, std::
 }
 
 void Dispatcher::invoke(Call call, ReplyFn reply) {
-    const Command* command = parts_.table.find(call.command);
+    const bridge::Command* command = parts_.table.find(call.command);
     if (is_shell_command(call.command) && !allows(parts_.capability, command, call.window)) {
         reply(fail("Command " + call.command + " not allowed by ACL"));
         return;
@@ -55,7 +44,7 @@ void Dispatcher::invoke(Call call, ReplyFn reply) {
         return;
     }
 
-    if (command->runs == Runs::Main) {
+    if (command->runs == bridge::Runs::Main) {
         // Inside the call: it ends before anything could stop it.
         reply(run_now(*command, call, {}));
         return;
@@ -68,4 +57,4 @@ void Dispatcher::invoke(Call call, ReplyFn reply) {
     });
 }
 
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

@@ -4,28 +4,26 @@
 #include <functional>
 #include <string>
 
-#include "bridge/capability.hpp"
 #include "bridge/command.hpp"
 #include "bridge/command_table.hpp"
-#include "bridge/event_loop.hpp"
-#include "bridge/worker_pool.hpp"
+#include "dispatch/capability.hpp"
+#include "dispatch/event_loop.hpp"
+#include "dispatch/worker_pool.hpp"
 
-namespace hub::bridge {
+namespace hub::dispatch {
 
 struct Call {
     std::string command;
     Json args = Json::object();
-    CallingWindow* window = nullptr;  // null when the call comes from no window (hub-invoke)
+    bridge::CallingWindow* window = nullptr;  // null when the call comes from no window (hub-invoke)
 };
 
 // Always called on the event loop's thread, exactly once per call.
 using ReplyFn = std::function<void(Result<Json>)>;
 
 struct DispatcherParts {
-    const CommandTable& table;
+    const bridge::CommandTable& table;
     const Capability& capability;
-    const config::Configuration* configuration = nullptr;
-    PendingSignIn* pending_sign_in = nullptr;
     EventLoop& loop;
     WorkerPool& pool;
 };
@@ -39,9 +37,9 @@ public:
     void invoke(Call call, ReplyFn reply);
 
 private:
-    Result<Json> run_now(const Command& command, const Call& call, std::stop_token stop) const;
+    Result<Json> run_now(const bridge::Command& command, const Call& call, std::stop_token stop) const;
 
     DispatcherParts parts_;
 };
 
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

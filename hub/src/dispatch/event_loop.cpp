@@ -1,6 +1,6 @@
-#include "bridge/event_loop.hpp"
+#include "dispatch/event_loop.hpp"
 
-namespace hub::bridge {
+namespace hub::dispatch {
 
 void QueueLoop::post(std::function<void()> task) {
     {
@@ -23,4 +23,4 @@ void QueueLoop::run_until(const std::function<bool()>& done) {
     }
 }
 
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-namespace hub::bridge {
+namespace hub::dispatch {
 
 class EventLoop {
 public:
@@ -28,4 +28,4 @@ private:
     std::deque<std::function<void()>> tasks_;
 };
 
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

@@ -1,6 +1,6 @@
-#include "bridge/worker_pool.hpp"
+#include "dispatch/worker_pool.hpp"
 
-namespace hub::bridge {
+namespace hub::dispatch {
 
 WorkerPool::~WorkerPool() {
     stop_.request_stop();
@@ -36,4 +36,4 @@ void WorkerPool::work() {
     }
 }
 
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

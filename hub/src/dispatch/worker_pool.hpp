@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace hub::bridge {
+namespace hub::dispatch {
 
 class WorkerPool {
 public:
@@ -41,4 +41,4 @@ private:
     std::stop_source stop_;
 };
 
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

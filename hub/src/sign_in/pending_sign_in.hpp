@@ -1,14 +1,15 @@
 #pragma once
-// The one piece of state the host manages for commands: the browser sign-in in progress, if any, as the
-// listener its browser will come back to. Commands reach it only through injection. Its lock is held only
-// to take, store or close the listener, never while anybody waits for the browser.
+// The sign-in family's state between its commands: the browser sign-in in progress, if any, as the
+// listener its browser will come back to. The host makes one for the process and hands it to the family
+// when it registers. Its lock is held only to take, store or close the listener, never while anybody waits
+// for the browser.
 
 #include <mutex>
 #include <optional>
 
 #include "platform/sockets.hpp"
 
-namespace hub::bridge {
+namespace hub::sign_in {
 
 class PendingSignIn {
 public:
@@ -43,4 +44,4 @@ private:
     std::optional<platform::TcpListener> listener_;
 };
 
-}  // namespace hub::bridge
+}  // namespace hub::sign_in

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 
 struct Callback {
     std::optional<std::string> code;   // the authorization code
@@ -15,4 +15,4 @@ struct Callback {
     friend bool operator==(const Callback&, const Callback&) = default;
 };
 
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

@@ -1,8 +1,8 @@
-#include "listener/callback_page.hpp"
+#include "sign_in_listener/callback_page.hpp"
 
 #include <string_view>
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 
 namespace {
 
@@ -52,4 +52,4 @@ void write_callback_page(platform::TcpConnection connection, SignedIn signed_in)
     connection.close();
 }
 
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

@@ -5,7 +5,7 @@
 
 #include "platform/sockets.hpp"
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 
 enum class SignedIn { Yes, No };
 
@@ -16,4 +16,4 @@ std::string callback_response(SignedIn signed_in);
 // browser may already have gone).
 void write_callback_page(platform::TcpConnection connection, SignedIn signed_in);
 
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

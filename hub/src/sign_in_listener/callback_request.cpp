@@ -1,11 +1,11 @@
-#include "listener/callback_request.hpp"
+#include "sign_in_listener/callback_request.hpp"
 
 #include <string>
 
 #include "text/percent_decoding.hpp"
 #include "text/utf8.hpp"
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 
 namespace {
 
@@ -74,4 +74,4 @@ Callback parse_callback_request(std::string_view line) {
     return callback;
 }
 
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

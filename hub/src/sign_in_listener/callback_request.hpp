@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "listener/callback.hpp"
+#include "sign_in_listener/callback.hpp"
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 
 // `line` is the request's first line ("GET /callback?code=...&state=... HTTP/1.1\r\n"). Only the query of
 // the target counts: any path is accepted, and "code", "state" and "error" are taken from it (keys exactly
@@ -13,4 +13,4 @@ namespace hub::signin {
 // what is not). Never fails: a line without a query gives an empty Callback.
 Callback parse_callback_request(std::string_view line);
 
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

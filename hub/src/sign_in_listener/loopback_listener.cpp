@@ -1,4 +1,4 @@
-#include "listener/loopback_listener.hpp"
+#include "sign_in_listener/loopback_listener.hpp"
 
 #include <array>
 #include <condition_variable>
@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "listener/callback_page.hpp"
-#include "listener/callback_request.hpp"
+#include "sign_in_listener/callback_page.hpp"
+#include "sign_in_listener/callback_request.hpp"
 #include "text/utf8.hpp"
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 
 namespace {
 
@@ -95,4 +95,4 @@ Result<Callback> wait_for_callback(platform::TcpListener listener, std::stop_tok
     }
 }
 
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "core/result.hpp"
-#include "listener/callback.hpp"
 #include "platform/sockets.hpp"
+#include "sign_in_listener/callback.hpp"
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 
 using namespace std::chrono_literals;
 
@@ -46,4 +46,4 @@ Result<BoundListener> bind_loopback_listener();
 Result<Callback> wait_for_callback(platform::TcpListener listener, std::stop_token stop = {},
                                    const WaitLimits& limits = {});
 
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener
