@@ -19,9 +19,7 @@ Result<bridge::CallContext> inject(const bridge::Command& command, const Call& c
     return context;
 }
 
-}  // namespace
-
-Result<Json> Dispatcher::run_now(const bridge::Command& command, const Call& call, std::stop_token stop) const {
+Result<Json> run_now(const bridge::Command& command, const Call& call, std::stop_token stop) {
     HUB_TRY_DECLARE(context, inject(command, call, std::move(stop)));
     HUB_TRY_DECLARE(arguments, bridge::extract_arguments(command.name, command.params, call.args));
     try {
@@ -32,6 +30,8 @@ Result<Json> Dispatcher::run_now(const bridge::Command& command, const Call& cal
         return fail("Command " + call.command + " failed: " + error.what());
     }
 }
+
+}  // namespace
 
 void Dispatcher::invoke(Call call, ReplyFn reply) {
     const bridge::Command* command = parts_.table.find(call.command);
@@ -51,9 +51,12 @@ void Dispatcher::invoke(Call call, ReplyFn reply) {
     }
 
     auto shared_reply = std::make_shared<ReplyFn>(std::move(reply));
-    parts_.pool.submit([this, command, call = std::move(call), shared_reply](std::stop_token stop) mutable {
+    // The task holds nothing of the dispatcher itself, which may end before the pool has run it; the table
+    // and the loop outlive the pool.
+    EventLoop& loop = parts_.loop;
+    parts_.pool.submit([&loop, command, call = std::move(call), shared_reply](std::stop_token stop) mutable {
         auto result = std::make_shared<Result<Json>>(run_now(*command, call, std::move(stop)));
-        parts_.loop.post([shared_reply, result] { (*shared_reply)(std::move(*result)); });
+        loop.post([shared_reply, result] { (*shared_reply)(std::move(*result)); });
     });
 }
 

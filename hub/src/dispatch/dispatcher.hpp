@@ -21,6 +21,7 @@ struct Call {
 // Always called on the event loop's thread, exactly once per call.
 using ReplyFn = std::function<void(Result<Json>)>;
 
+// The table and the loop outlive the pool: a task may still run them after the dispatcher has ended.
 struct DispatcherParts {
     const bridge::CommandTable& table;
     const Capability& capability;
@@ -37,8 +38,6 @@ public:
     void invoke(Call call, ReplyFn reply);
 
 private:
-    Result<Json> run_now(const bridge::Command& command, const Call& call, std::stop_token stop) const;
-
     DispatcherParts parts_;
 };
 
