@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(
   # build
   cmake g++ pkg-config git
+  # compiler cache: the sanitizer and Windows builds and later runs reuse what an earlier build compiled
+  ccache
   libwebkit2gtk-4.1-dev libgtk-3-dev
   nlohmann-json3-dev libsimdjson-dev libbrotli-dev libssl-dev libidn2-dev libunistring-dev libcurl4-openssl-dev
   libsecret-1-dev
@@ -26,6 +28,9 @@ packages=(
   xclip
   # page tests: node:test, and Playwright driving Debian's Chromium
   nodejs npm chromium
+  # the desktop files and the Debian package: their validators; CPack finds the programs with file and
+  # their dependencies with dpkg-shlibdeps (dpkg-dev)
+  desktop-file-utils appstream lintian dpkg-dev file
   # redrawing the icons (tools/make-icons.sh, tools/make-app-icons.sh)
   librsvg2-bin
   # Windows cross-build, tested under Wine

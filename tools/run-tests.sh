@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test:
 #   C++ unit tests (also under AddressSanitizer + UndefinedBehaviorSanitizer), hub-invoke against the real
-#   command table, the page-shell modules' node:test tests, the real window end to end under Xvfb, and the
-#   Windows build of the core under Wine.
+#   command table, the page-shell modules' node:test tests, the real window end to end under Xvfb, the
+#   installed files and the Debian package, and the Windows build of the core under Wine.
 # Every suite runs even when an earlier one failed; the exit status says whether all passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +10,8 @@ root=$PWD
 logs=$root/build/test-logs
 
 bash tools/install-deps.sh || exit 1
+# shellcheck source=tools/compiler-cache.sh
+source tools/compiler-cache.sh
 mkdir -p "$logs"
 
 passed=0
@@ -82,6 +84,8 @@ suite hub-invoke env HUB_BUILD_DIR=build node --test tests/cli/
 suite page-shell node --test src/shell/
 suite page env HUB_BUILD_DIR=build node --test tests/page/
 suite window bash tests/e2e/run.sh build
+# The install rules and the Debian package; installs it on this machine (as root) and removes it again.
+suite package bash tests/package/run.sh build
 
 # The C++ unit tests only: the programs above already ran their tests in the first build.
 suite sanitize-build configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON \

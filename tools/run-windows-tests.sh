@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$root/build-windows
+# shellcheck source=tools/compiler-cache.sh
+source "$root/tools/compiler-cache.sh"
 
 # The whole CTest run may take this long; each test program has its own, shorter limit.
 ctest_limit=${HUB_WINDOWS_CTEST_TIMEOUT:-900}
