@@ -1,14 +1,14 @@
-#include "listener/loopback_listener.hpp"
+#include "sign_in_listener/loopback_listener.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <string>
 
-#include "listener/callback_page.hpp"
 #include "loopback_client.hpp"
+#include "sign_in_listener/callback_page.hpp"
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 namespace {
 
 using test::LoopbackClient;
@@ -99,4 +99,4 @@ TEST(LoopbackListener, TheWaitEndsAtItsDeadlineOrWhenStopped) {
 }
 
 }  // namespace
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "account/local_account.hpp"
+#include "account_client/local_account.hpp"
 #include "config/configuration.hpp"
 #include "platform/secret_store.hpp"
 #include "settings/settings_store.hpp"
@@ -46,7 +46,7 @@ TEST_F(NoSecretService, EveryOperationAnswersThatThereIsNoStore) {
 
 TEST_F(NoSecretService, TheTokenGoesToTheOwnerOnlySettingsFileAndForgettingRemovesTheFourKeys) {
     const config::Configuration& configuration = config::configuration();
-    account::LocalAccount account(configuration);
+    account_client::LocalAccount account(configuration);
     ASSERT_TRUE(account.store("accountState", Json::parse(R"({"name":"Ada"})")));
     ASSERT_TRUE(account.store("accountCache", Json::parse(R"({"name":"Ada"})")));
     ASSERT_TRUE(account.store("accountName", "Ada"));
@@ -56,17 +56,17 @@ TEST_F(NoSecretService, TheTokenGoesToTheOwnerOnlySettingsFileAndForgettingRemov
     EXPECT_EQ(settings::load_settings(settings_file())["accountToken"], "t0ken-in-the-file");
     EXPECT_EQ(fs::status(settings_file()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    account::LocalAccount next_call(configuration);
+    account_client::LocalAccount next_call(configuration);
     EXPECT_EQ(next_call.token(next_call.load_settings()), "t0ken-in-the-file");
 
-    ASSERT_TRUE(account::forget_account(next_call));
+    ASSERT_TRUE(account_client::forget_account(next_call));
     EXPECT_EQ(settings::load_settings(settings_file()), Json::parse(R"({"uiTheme":"dark"})"));
-    account::LocalAccount after(configuration);
+    account_client::LocalAccount after(configuration);
     EXPECT_FALSE(after.token(after.load_settings()));
 }
 
 TEST_F(NoSecretService, AnEmptyOrNonTextTokenIsNoToken) {
-    account::LocalAccount account(config::configuration());
+    account_client::LocalAccount account(config::configuration());
     for (const Json& value : {Json(""), Json(7), Json::object(), Json(nullptr)}) {
         SCOPED_TRACE(value.dump());
         Json settings = Json::object();

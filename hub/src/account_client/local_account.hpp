@@ -1,0 +1,66 @@
+#pragma once
+// What this machine keeps of the account: the token, and the remembered-account keys of the settings file.
+//
+// The token is kept in the system's secret store when one answers (the Secret Service; DPAPI on Windows),
+// and only where none answers in the settings file under "accountToken", which is owner-only. It is read
+// from the settings file first: a token is written there only when the store did not take it, so a copy
+// there is the newer one (or one written before tokens went to the store, which is moved into the store
+// when the next token is written).
+//
+// One LocalAccount lives for one command call. A store that failed once in the call is not asked again in
+// it, so a silent store costs a call at most one bound.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/configuration.hpp"
+#include "core/json.hpp"
+#include "core/result.hpp"
+#include "platform/secret_store.hpp"
+
+namespace hub::account_client {
+
+// How long a command waits for the secret store before it does without.
+inline constexpr std::chrono::milliseconds secret_store_wait = std::chrono::seconds(3);
+
+class LocalAccount {
+public:
+    explicit LocalAccount(const config::Configuration& configuration);
+
+    // The settings object (empty when the file is missing or unreadable).
+    Json load_settings() const;
+
+    // The token, when one of at least one character is kept; `settings` as load_settings gave them.
+    std::optional<std::string> token(const Json& settings);
+
+    // Keeps `token` in the store and removes any copy from the settings file; with no store that takes
+    // it, in the settings file. Fails with the settings store's text.
+    Result<void> keep_token(std::string_view token);
+
+    // Removes the token from the store and from the settings file. Both are tried; fails with the first
+    // failure (the store's when it was there but could not remove it).
+    Result<void> forget_token();
+
+    // The settings file's key, set to `value` (null removes it).
+    Result<void> store(std::string_view key, const Json& value) const;
+
+    // Where the token of this configuration is kept in the secret store.
+    static platform::SecretName secret_name(const config::Configuration& configuration,
+                                            const std::filesystem::path& folder);
+
+private:
+    bool store_usable() const { return file_.ok() && !store_failure_; }
+
+    Result<std::filesystem::path> file_;
+    platform::SecretName secret_;
+    std::optional<std::string> store_failure_;
+};
+
+// Removes the token, then "accountState", "accountCache" and "accountName", in this order; the first
+// failure stops the sequence and is the result.
+Result<void> forget_account(LocalAccount& account);
+
+}  // namespace hub::account_client
