@@ -47,7 +47,7 @@ constexpr BuildStamp modified_checkout{
 };
 
 TEST(AboutInfo, CopiesTheStampInTheOrderThePageReadsAndEndsWithTheWebView) {
-    const Json record = about_info(identity, shipped, bridge::WebView{.name = "webkitgtk", .version = "2.50.1"});
+    const Json record = about_info(identity, shipped, WebView{.name = "webkitgtk", .version = "2.50.1"});
     EXPECT_EQ(keys_of(record),
               (std::vector<std::string>{"app", "version", "suiteVersion", "release", "build", "commit", "commitDate",
                                         "modified", "gitState", "built", "target", "profile", "webkitgtk"}));
@@ -64,13 +64,14 @@ TEST(AboutInfo, CopiesTheStampInTheOrderThePageReadsAndEndsWithTheWebView) {
     EXPECT_EQ(keys_of(checkout).back(), "profile") << "no window, no web view";
 }
 
-TEST(AboutInfo, IsAnsweredFromTheStampThisProgramWasBuiltWith) {
+TEST(AboutInfo, IsAnsweredFromTheStampThisProgramWasBuiltWithAndTheFrontEndsWebView) {
     bridge::CommandTable table;
-    register_commands(table);
+    register_commands(table, config::configuration(), WebView{.name = "webkitgtk", .version = "2.50.1"});
     const bridge::Command* command = table.find("about_info");
     ASSERT_NE(command, nullptr);
-    const bridge::CallContext context{.configuration = &config::configuration()};
-    const Json record = command->run(context, bridge::Arguments{}).value();
+    const Json record = command->run({}, bridge::Arguments{}).value();
+    EXPECT_EQ(keys_of(record).back(), "webkitgtk");
+    EXPECT_EQ(record["webkitgtk"], "2.50.1");
     EXPECT_EQ(record["app"], "Ulvanor Hub");
     EXPECT_EQ(record["version"], std::string(config::configuration().identity.version));
     EXPECT_EQ(record["commit"], std::string(build_stamp().commit));

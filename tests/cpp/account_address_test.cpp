@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "account/account_site.hpp"
-#include "account/send_failure.hpp"
-#include "account/summary_address.hpp"
+#include "account_client/account_site.hpp"
+#include "account_client/send_failure.hpp"
+#include "account_client/summary_address.hpp"
 
-namespace hub::account {
+namespace hub::account_client {
 namespace {
 
 constexpr std::string_view default_site = "https://ulvanor.example";
@@ -102,4 +102,4 @@ TEST(SendFailure, NamesTheSuiteSiteWhereverTheRequestWent) {
 }
 
 }  // namespace
-}  // namespace hub::account
+}  // namespace hub::account_client

@@ -1,4 +1,4 @@
-#include "bridge/call_text.hpp"
+#include "dispatch/call_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "core/json_nesting.hpp"
 
-namespace hub::bridge {
+namespace hub::dispatch {
 namespace {
 
 std::string nested(std::size_t depth, std::string_view inner = "0") {
@@ -89,4 +89,4 @@ TEST(JsonNesting, TextAndValueAgree) {
 }
 
 }  // namespace
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

@@ -1,10 +1,10 @@
-#include "listener/callback_page.hpp"
+#include "sign_in_listener/callback_page.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 namespace {
 
 std::string page(const std::string& title, const std::string& text) {
@@ -41,4 +41,4 @@ TEST(CallbackPage, AnswersEitherPageWithItsExactLength) {
 }
 
 }  // namespace
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

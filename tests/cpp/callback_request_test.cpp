@@ -1,11 +1,11 @@
-#include "listener/callback_request.hpp"
+#include "sign_in_listener/callback_request.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 namespace {
 
 TEST(CallbackRequest, ReadsCodeStateAndErrorFromTheQuery) {
@@ -58,4 +58,4 @@ TEST(CallbackRequest, ReadsCodeStateAndErrorFromTheQuery) {
 }
 
 }  // namespace
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

@@ -7,6 +7,7 @@
 
 #include "frame/caption_appearance.hpp"
 #include "frame/caption_state.hpp"
+#include "frame/caption_window.hpp"
 #include "frame/frame_commands.hpp"
 #include "frame/win32/caption_subclass.hpp"
 
@@ -51,28 +52,16 @@ const wchar_t* window_class() {
 }
 
 // The calling window of the Windows shell, as far as the caption commands use it.
-class Win32Window final : public bridge::CallingWindow {
+class Win32Window final : public bridge::CallingWindow, public CaptionWindow {
 public:
     explicit Win32Window(HWND window) : window_(window) {}
     std::string_view label() const override { return "main"; }
     bool shows_embedded_page() const override { return true; }
-    Result<void> start_dragging() override { return unused(); }
-    Result<void> start_resize_dragging(bridge::WindowEdge) override { return unused(); }
-    Result<void> toggle_maximize() override { return unused(); }
-    Result<void> minimize() override { return unused(); }
-    Result<void> close() override { return unused(); }
-    Result<bool> is_maximized() override { return IsZoomed(window_) != FALSE; }
-    Result<void> set_background_color(const bridge::Colour&) override { return unused(); }
-    Result<void> install_caption() override { return win32::install_caption(window_); }
+    Result<void> install_caption(CaptionState& state) override { return win32::install_caption(window_, state); }
     Result<unsigned> dots_per_inch() override { return win32::window_dpi(window_); }
-    Result<bridge::CaptionAppearance> caption_appearance() override { return windows_caption_appearance(); }
-    bridge::WebView web_view() const override { return {.name = "webview", .version = "1.0"}; }
-    std::int64_t listen(std::string, std::int64_t) override { return 0; }
-    void unlisten(std::string_view, std::int64_t) override {}
-    void emit(std::string_view, const Json&) override {}
+    Result<CaptionAppearance> caption_appearance() override { return windows_caption_appearance(); }
 
 private:
-    static Error unused() { return fail("not used by the caption"); }
     HWND window_;
 };
 
@@ -82,14 +71,10 @@ protected:
         : window(CreateWindowExW(0, window_class(), L"Caption", WS_OVERLAPPEDWINDOW, 100, 100, 800, 600, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr)),
           calling(window) {
-        register_commands(table);
-        caption_state() = {};
+        register_commands(table, caption);
         reached_window.clear();
     }
-    ~CaptionSubclass() override {
-        DestroyWindow(window);
-        caption_state() = {};
-    }
+    ~CaptionSubclass() override { DestroyWindow(window); }
 
     Result<Json> call(std::string_view name, const Json& args = Json::object()) {
         const bridge::Command* command = table.find(name);
@@ -102,7 +87,7 @@ protected:
     // The page's Maximise button, 46 by 32 at x 700 of the page; answers its rectangle on the window.
     CaptionRect register_max_button() {
         EXPECT_TRUE(call("titlebar_set_max_button", {{"x", 700}, {"y", 0}, {"width", 46}, {"height", 32}}));
-        return caption_state().max_button;
+        return caption.max_button;
     }
 
     POINT client_origin() const {
@@ -139,6 +124,7 @@ protected:
 
     HWND window;
     Win32Window calling;
+    CaptionState caption;
     bridge::CommandTable table;
 };
 
@@ -154,10 +140,10 @@ TEST_F(CaptionSubclass, TakesTheCaptionStripIntoTheClientArea) {
     EXPECT_EQ(client_origin().y, before.top);
     EXPECT_EQ(client_origin().x - before.left, left_frame);  // the side frame stays the system's
 
-    DWORD_PTR reference = 1;
+    DWORD_PTR reference = 0;
     EXPECT_EQ(win32::subclass_id, 0x554C5641U);
     EXPECT_TRUE(get_window_subclass(window, win32::caption_procedure, win32::subclass_id, &reference));
-    EXPECT_EQ(reference, 0U);
+    EXPECT_EQ(reference, reinterpret_cast<DWORD_PTR>(&caption)) << "the procedure answers from the family's state";
 }
 
 TEST_F(CaptionSubclass, InstallingTwiceLeavesOneSubclassAndTheSameFrame) {
@@ -275,7 +261,7 @@ TEST_F(CaptionSubclass, InstallingOnAWindowThatIsGoneFailsWithTheSystemsText) {
                                 GetModuleHandleW(nullptr), nullptr);
     DestroyWindow(gone);
     Win32Window closed(gone);
-    const Result<void> installed = closed.install_caption();
+    const Result<void> installed = closed.install_caption(caption);
     ASSERT_FALSE(installed);
     EXPECT_NE(installed.error().find("(os error 1400)"), std::string::npos) << installed.error();
 }

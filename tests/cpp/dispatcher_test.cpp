@@ -1,4 +1,4 @@
-#include "bridge/dispatcher.hpp"
+#include "dispatch/dispatcher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +7,30 @@
 #include <optional>
 #include <thread>
 
+#include "window/page_window.hpp"
 #include "window/window_commands.hpp"
 
-namespace hub::bridge {
+namespace hub::dispatch {
 namespace {
+
+using bridge::ArgKind;
+using bridge::Arguments;
+using bridge::CallContext;
+using bridge::CallingWindow;
+using bridge::CommandTable;
+using bridge::Injected;
+using bridge::Runs;
 
 const Capability capability{.window_label = "main"};
 
-// A window as a shell would present it; it records the operations it was asked to do.
-class FakeWindow final : public CallingWindow {
+// A window as a shell would present it to the window family; it records the operations it was asked to do.
+class FakeWindow final : public CallingWindow, public window::PageWindow {
 public:
     FakeWindow(std::string label, bool embedded) : label_(std::move(label)), embedded_(embedded) {}
     std::string_view label() const override { return label_; }
     bool shows_embedded_page() const override { return embedded_; }
     Result<void> start_dragging() override { return did("start_dragging"); }
-    Result<void> start_resize_dragging(WindowEdge) override { return did("start_resize_dragging"); }
+    Result<void> start_resize_dragging(window::WindowEdge) override { return did("start_resize_dragging"); }
     Result<void> toggle_maximize() override { return did("toggle_maximize"); }
     Result<void> minimize() override { return did("minimize"); }
     Result<void> close() override { return did("close"); }
@@ -29,17 +38,7 @@ public:
         ran.emplace_back("is_maximized");
         return false;
     }
-    Result<void> set_background_color(const Colour&) override { return did("set_background_color"); }
-    Result<void> install_caption() override { return did("install_caption"); }
-    Result<unsigned> dots_per_inch() override {
-        ran.emplace_back("dots_per_inch");
-        return 96U;
-    }
-    Result<CaptionAppearance> caption_appearance() override {
-        ran.emplace_back("caption_appearance");
-        return CaptionAppearance{};
-    }
-    WebView web_view() const override { return {.name = "webview", .version = "1.0"}; }
+    Result<void> set_background_color(const window::Colour&) override { return did("set_background_color"); }
     std::int64_t listen(std::string, std::int64_t) override {
         ran.emplace_back("listen");
         return 1;
@@ -56,6 +55,13 @@ private:
 
     std::string label_;
     bool embedded_;
+};
+
+// A window that offers the bridge and nothing of any family.
+class BareWindow final : public CallingWindow {
+public:
+    std::string_view label() const override { return "main"; }
+    bool shows_embedded_page() const override { return true; }
 };
 
 class DispatcherTest : public ::testing::Test {
@@ -89,6 +95,9 @@ protected:
                    .run = [this](const CallContext& context, const Arguments&) -> Result<Json> {
                        ++runs;
                        return Json(std::string(context.window->label()));
+                   }});
+        table.add({.name = "sees_window", .params = {}, .run = [](const CallContext& context, const Arguments&) {
+                       return Result<Json>(Json(context.window != nullptr));
                    }});
         table.add({.name = "fails", .params = {}, .run = [](const CallContext&, const Arguments&) -> Result<Json> {
                        return fail("That went wrong");
@@ -170,6 +179,14 @@ TEST_F(DispatcherTest, InjectedArgumentsComeFirstAndTheCommandDoesNotRunWithoutT
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(text_of(call("needs_window", {{"x", 1}}, &main)), R"("main")");
     EXPECT_EQ(runs, 1);
+    // A command that does not declare the window does not get it, whoever calls.
+    EXPECT_EQ(text_of(call("sees_window", Json::object(), &main)), "false");
+}
+
+TEST_F(DispatcherTest, AWindowWithoutTheFamilysInterfaceRunsNoneOfItsCommands) {
+    BareWindow bare;
+    EXPECT_EQ(text_of(call("plugin:window|minimize", Json::object(), &bare)),
+              "error: the window cannot do plugin:window|minimize");
 }
 
 TEST_F(DispatcherTest, MainThreadCommandsReplyInsideTheCallInArrivalOrder) {
@@ -218,4 +235,4 @@ TEST_F(DispatcherTest, AsyncCallsDoNotWaitForEachOther) {
 }
 
 }  // namespace
-}  // namespace hub::bridge
+}  // namespace hub::dispatch

@@ -9,42 +9,32 @@
 #include "frame/caption_appearance.hpp"
 #include "frame/caption_preference.hpp"
 #include "frame/caption_state.hpp"
+#include "frame/caption_window.hpp"
 
 namespace hub::frame {
 namespace {
 
 // A window as a shell would present it to the caption commands, with the answers a test gives it.
-class CaptionWindow final : public bridge::CallingWindow {
+class TestWindow final : public bridge::CallingWindow, public CaptionWindow {
 public:
     Result<unsigned> dpi = 96U;
     Result<void> installed = {};
-    bridge::CaptionAppearance appearance;
+    CaptionAppearance appearance;
+    const CaptionState* installed_with = nullptr;
 
     std::string_view label() const override { return "main"; }
     bool shows_embedded_page() const override { return true; }
-    Result<void> start_dragging() override { return {}; }
-    Result<void> start_resize_dragging(bridge::WindowEdge) override { return {}; }
-    Result<void> toggle_maximize() override { return {}; }
-    Result<void> minimize() override { return {}; }
-    Result<void> close() override { return {}; }
-    Result<bool> is_maximized() override { return false; }
-    Result<void> set_background_color(const bridge::Colour&) override { return {}; }
-    Result<void> install_caption() override { return installed; }
+    Result<void> install_caption(CaptionState& state) override {
+        installed_with = &state;
+        return installed;
+    }
     Result<unsigned> dots_per_inch() override { return dpi; }
-    Result<bridge::CaptionAppearance> caption_appearance() override { return appearance; }
-    bridge::WebView web_view() const override { return {.name = "webview", .version = "1.0"}; }
-    std::int64_t listen(std::string, std::int64_t) override { return 1; }
-    void unlisten(std::string_view, std::int64_t) override {}
-    void emit(std::string_view, const Json&) override {}
+    Result<CaptionAppearance> caption_appearance() override { return appearance; }
 };
 
 class FrameCommands : public ::testing::Test {
 protected:
-    FrameCommands() {
-        register_commands(table);
-        caption_state() = {};
-    }
-    ~FrameCommands() override { caption_state() = {}; }
+    FrameCommands() { register_commands(table, caption); }
 
     Result<Json> call(std::string_view name, const Json& args = Json::object()) {
         const bridge::Command* command = table.find(name);
@@ -53,31 +43,33 @@ protected:
         return command->run({.window = &window}, arguments);
     }
 
+    CaptionState caption;
     bridge::CommandTable table;
-    CaptionWindow window;
+    TestWindow window;
 };
 
 TEST_F(FrameCommands, RegisterTheMaxButtonAtTheWindowsDpiAndClearIt) {
     window.dpi = 144U;
     const Json button = {{"x", 100}, {"y", 0}, {"width", 46}, {"height", 32}};
     EXPECT_EQ(call("titlebar_set_max_button", button).value(), Json(nullptr));
-    EXPECT_EQ(caption_state().max_button, (CaptionRect{150, 0, 219, 48}));
+    EXPECT_EQ(caption.max_button, (CaptionRect{150, 0, 219, 48}));
 
     // A window that cannot tell its DPI changes nothing and passes its text on.
     window.dpi = fail("no native window");
     const Json moved = {{"x", 1}, {"y", 1}, {"width", 1}, {"height", 1}};
     EXPECT_EQ(call("titlebar_set_max_button", moved).error(), "no native window");
-    EXPECT_EQ(caption_state().max_button, (CaptionRect{150, 0, 219, 48}));
+    EXPECT_EQ(caption.max_button, (CaptionRect{150, 0, 219, 48}));
 
     window.dpi = 96U;
     EXPECT_TRUE(call("titlebar_set_max_button", {{"x", 100}, {"y", 0}, {"width", 0}, {"height", 32}}));
-    EXPECT_FALSE(caption_state().max_button.registered());
+    EXPECT_FALSE(caption.max_button.registered());
 
     EXPECT_FALSE(call("titlebar_set_max_button", {{"x", 100}, {"y", 0}, {"width", "46"}, {"height", 32}}));
 }
 
 TEST_F(FrameCommands, InstallAnswersNullOrTheWindowsText) {
     EXPECT_EQ(call("titlebar_install").value(), Json(nullptr));
+    EXPECT_EQ(window.installed_with, &caption) << "the window procedure answers from the family's state";
     window.installed = fail("the window keeps the system's caption until the Hub starts again");
     EXPECT_EQ(call("titlebar_install").error(), "the window keeps the system's caption until the Hub starts again");
 }
@@ -85,7 +77,7 @@ TEST_F(FrameCommands, InstallAnswersNullOrTheWindowsText) {
 TEST_F(FrameCommands, AnswerTheDefaultAndTheHoveredFlag) {
     EXPECT_EQ(call("titlebar_default").value(), Json(true));
     EXPECT_EQ(call("titlebar_max_hovered").value(), Json(false));
-    caption_state().hovered = true;
+    caption.hovered = true;
     EXPECT_EQ(call("titlebar_max_hovered").value(), Json(true));
 }
 

@@ -1,4 +1,4 @@
-#include "listener/loopback_listener.hpp"
+#include "sign_in_listener/loopback_listener.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "listener/callback_page.hpp"
 #include "loopback_client.hpp"
+#include "sign_in_listener/callback_page.hpp"
 
-namespace hub::signin {
+namespace hub::sign_in_listener {
 namespace {
 
 using test::LoopbackClient;
@@ -226,4 +226,4 @@ TEST(LoopbackListener, TheWaitEndsAtItsDeadlineOrWhenStoppedWithNobodyThere) {
 }
 
 }  // namespace
-}  // namespace hub::signin
+}  // namespace hub::sign_in_listener

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <vector>
 
-#include "account/local_account.hpp"
+#include "account_client/local_account.hpp"
 #include "config/configuration.hpp"
 #include "platform/secret_store.hpp"
 #include "settings/settings_store.hpp"
@@ -52,7 +52,7 @@ constexpr std::string_view site = "https://accounts.ulvanor.example";
 
 TEST_F(NoSecretService, TheTokenGoesToTheOwnerOnlySettingsFileAndForgettingRemovesTheFourKeys) {
     const config::Configuration& configuration = config::configuration();
-    account::LocalAccount account(configuration);
+    account_client::LocalAccount account(configuration);
     ASSERT_TRUE(account.store("accountState", Json::parse(R"({"name":"Ada"})")));
     ASSERT_TRUE(account.store("accountCache", Json::parse(R"({"name":"Ada"})")));
     ASSERT_TRUE(account.store("accountName", "Ada"));
@@ -64,12 +64,12 @@ TEST_F(NoSecretService, TheTokenGoesToTheOwnerOnlySettingsFileAndForgettingRemov
     EXPECT_EQ(kept["accountTokenSite"], site);
     EXPECT_EQ(fs::status(settings_file()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    account::LocalAccount next_call(configuration);
+    account_client::LocalAccount next_call(configuration);
     EXPECT_EQ(next_call.token(next_call.load_settings(), site).value_or("failed"), "t0ken-in-the-file");
 
-    ASSERT_TRUE(account::forget_account(next_call, site));
+    ASSERT_TRUE(account_client::forget_account(next_call, site));
     EXPECT_EQ(settings::load_settings(settings_file()), Json::parse(R"({"uiTheme":"dark"})"));
-    account::LocalAccount after(configuration);
+    account_client::LocalAccount after(configuration);
     EXPECT_EQ(after.token(after.load_settings(), site).value_or("failed"), std::nullopt);
 }
 
@@ -91,17 +91,17 @@ TEST_F(NoSecretService, ATokenInTheFileBelongsToTheSiteThatIssuedIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(settings_file()) << c.settings.dump();
-        account::LocalAccount account(config::configuration());
+        account_client::LocalAccount account(config::configuration());
         const Json settings = account.load_settings();
         EXPECT_EQ(account.token(settings, site).value_or("failed"), c.for_site);
         EXPECT_EQ(account.holds_token(settings).value_or(false), true);
-        ASSERT_TRUE(account::forget_account(account, site));
+        ASSERT_TRUE(account_client::forget_account(account, site));
         EXPECT_EQ(settings::load_settings(settings_file()).contains("accountToken"), !c.forgotten_by_the_site);
     }
 }
 
 TEST_F(NoSecretService, AnEmptyOrNonTextTokenIsNoToken) {
-    account::LocalAccount account(config::configuration());
+    account_client::LocalAccount account(config::configuration());
     for (const Json& value : {Json(""), Json(7), Json::object(), Json(nullptr)}) {
         SCOPED_TRACE(value.dump());
         Json settings = Json::object();
@@ -117,7 +117,7 @@ TEST_F(NoSecretService, EveryFileThatHoldsTheTokenIsOwnerOnly) {
     const auto mode = [](const fs::path& file) { return fs::status(file).permissions() & fs::perms::all; };
     const fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
     const fs::perms loose = owner_only | fs::perms::group_read | fs::perms::others_read;
-    account::LocalAccount account(config::configuration());
+    account_client::LocalAccount account(config::configuration());
 
     std::ofstream(settings_file()) << R"({"uiTheme":"dark"})";
     fs::permissions(settings_file(), loose);
@@ -141,7 +141,7 @@ TEST_F(NoSecretService, EveryFileThatHoldsTheTokenIsOwnerOnly) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(mode(copies[0]), owner_only);
 
-    ASSERT_TRUE(account::forget_account(account, {}));
+    ASSERT_TRUE(account_client::forget_account(account, {}));
     EXPECT_EQ(test::read_file(copies[0]), R"({"accountToken":"","uiTheme":)");
     EXPECT_EQ(mode(copies[0]), owner_only);
 }

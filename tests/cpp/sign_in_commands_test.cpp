@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "bridge/dispatcher.hpp"
-#include "listener/loopback_listener.hpp"
+#include "dispatch/dispatcher.hpp"
 #include "loopback_client.hpp"
+#include "sign_in_listener/loopback_listener.hpp"
 
 namespace hub::sign_in {
 namespace {
@@ -15,17 +15,16 @@ namespace {
 // A host ending while a sign-in waits for the browser (its window closed): the wait is told to stop and
 // returns within its pause, so the pool's threads can be joined, and the port closes with it.
 TEST(SignInCommands, APoolEndingStopsTheWait) {
+    PendingSignIn pending;
     bridge::CommandTable table;
-    register_commands(table);
-    const bridge::Capability capability{.window_label = "main"};
-    bridge::PendingSignIn pending;
-    bridge::QueueLoop loop;
+    register_commands(table, pending);
+    const dispatch::Capability capability{.window_label = "main"};
+    dispatch::QueueLoop loop;
     std::optional<Result<Json>> begun;
     std::optional<Result<Json>> awaited;
     {
-        bridge::WorkerPool pool;
-        bridge::Dispatcher dispatcher(
-            {.table = table, .capability = capability, .pending_sign_in = &pending, .loop = loop, .pool = pool});
+        dispatch::WorkerPool pool;
+        dispatch::Dispatcher dispatcher({.table = table, .capability = capability, .loop = loop, .pool = pool});
         dispatcher.invoke({"begin_sign_in", Json::object(), nullptr}, [&](Result<Json> r) { begun.emplace(r); });
         loop.run_until([&] { return begun.has_value(); });
         ASSERT_TRUE(*begun) << begun->error();
@@ -33,7 +32,7 @@ TEST(SignInCommands, APoolEndingStopsTheWait) {
     }
     loop.run_until([&] { return awaited.has_value(); });
     ASSERT_FALSE(*awaited);
-    EXPECT_EQ(awaited->error(), signin::stopped_text);
+    EXPECT_EQ(awaited->error(), sign_in_listener::stopped_text);
     EXPECT_TRUE(test::connection_refused(begun->value().get<std::uint16_t>()));
 }
 

@@ -48,7 +48,7 @@ TEST(PageValues, ReadColoursAsChannelsOf0To255) {
         SCOPED_TRACE(c.channels);
         EXPECT_EQ(colour_of(Json::parse(c.channels)).has_value(), c.accepted);
     }
-    const bridge::Colour opaque = colour_of(Json::parse("[255, 0, 51]")).value();
+    const Colour opaque = colour_of(Json::parse("[255, 0, 51]")).value();
     EXPECT_EQ(opaque.red, 1.0);
     EXPECT_EQ(opaque.blue, 0.2);
     EXPECT_EQ(opaque.alpha, 1.0);
@@ -59,7 +59,7 @@ TEST(PageValues, KeepEventNamesEdgesAndNumbersToWhatThePageMaySend) {
     EXPECT_TRUE(is_valid_event_name("a_B-9/x:y"));
     for (const char* name : {"", "a b", "a.b", "a\"b", "<script>"}) EXPECT_FALSE(is_valid_event_name(name)) << name;
 
-    EXPECT_EQ(edge_named("SouthWest"), bridge::WindowEdge::SouthWest);
+    EXPECT_EQ(edge_named("SouthWest"), WindowEdge::SouthWest);
     EXPECT_FALSE(edge_named("southwest").has_value());
     EXPECT_FALSE(edge_named("Up").has_value());
 

@@ -14,39 +14,32 @@
 #include <optional>
 #include <string_view>
 
-#include "bridge/call_text.hpp"
-#include "bridge/dispatcher.hpp"
 #include "bridge/page_grant.hpp"
-#include "bridge/pending_sign_in.hpp"
 #include "catalogue_listing.hpp"
 #include "config/configuration.hpp"
+#include "dispatch/call_text.hpp"
+#include "dispatch/event_loop.hpp"
 #include "host/host.hpp"
+#include "host/ready_dispatcher.hpp"
 #include "session.hpp"
 
 namespace {
 
-// What a call needs, as the host holds it: one of each for the whole process.
+// What a call needs, as the host holds it: one of each for the whole process, and no window, so no web view.
 struct Invoker {
     const hub::config::Configuration& configuration = hub::config::configuration();
-    const hub::bridge::CommandTable table = hub::make_command_table();
-    const hub::bridge::Capability capability{.window_label = configuration.window.label};
-    hub::bridge::PendingSignIn pending_sign_in;
-    hub::bridge::QueueLoop loop;
-    // After the loop: a worker's last act is posting its answer to the loop.
-    hub::bridge::WorkerPool pool;
-    hub::bridge::Dispatcher dispatcher{{.table = table,
-                                        .capability = capability,
-                                        .configuration = &configuration,
-                                        .pending_sign_in = &pending_sign_in,
-                                        .loop = loop,
-                                        .pool = pool}};
+    hub::FamilyState state;
+    const hub::bridge::CommandTable table = hub::make_command_table(state, configuration, std::nullopt);
+    const hub::dispatch::Capability capability{.window_label = configuration.window.label};
+    hub::dispatch::QueueLoop loop;
+    hub::ReadyDispatcher dispatcher{table, capability, loop};
 };
 
 int invoke_once(const char* command, const char* json_args) {
     hub::Json args = hub::Json::object();
     if (json_args != nullptr) {
         // Past the bridge's limits: refused as the bridge refuses the page's call.
-        if (hub::Result<void> within = hub::bridge::check_call_limits(json_args); !within) {
+        if (hub::Result<void> within = hub::dispatch::check_call_limits(json_args); !within) {
             std::cerr << within.error() << "\n";
             return 1;
         }
@@ -60,8 +53,8 @@ int invoke_once(const char* command, const char* json_args) {
     Invoker invoker;
     std::optional<hub::Result<hub::Json>> reply;
     invoker.loop.post([&] {
-        invoker.dispatcher.invoke({.command = command, .args = std::move(args), .window = nullptr},
-                                  [&reply](hub::Result<hub::Json> result) { reply.emplace(std::move(result)); });
+        invoker.dispatcher.get().invoke({.command = command, .args = std::move(args), .window = nullptr},
+                                        [&reply](hub::Result<hub::Json> result) { reply.emplace(std::move(result)); });
     });
     invoker.loop.run_until([&reply] { return reply.has_value(); });
 
@@ -78,11 +71,12 @@ int invoke_once(const char* command, const char* json_args) {
 int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == "--session") {
         Invoker invoker;
-        hub::invoke::run_session(std::cin, std::cout, invoker.dispatcher, invoker.loop);
+        hub::invoke::run_session(std::cin, std::cout, invoker.dispatcher.get(), invoker.loop);
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--page-grant") {
-        std::cout << hub::bridge::page_grant(hub::make_command_table()).dump() << "\n";
+        Invoker invoker;
+        std::cout << hub::bridge::page_grant(invoker.table).dump() << "\n";
         return 0;
     }
     if (argc == 2 && std::string_view(argv[1]) == "--catalogue") {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "bridge/call_text.hpp"
+#include "dispatch/call_text.hpp"
 #include "text/utf8.hpp"
 
 namespace hub::invoke {
@@ -14,13 +14,13 @@ namespace {
 
 class Session {
 public:
-    Session(std::ostream& output, bridge::Dispatcher& dispatcher) : output_(output), dispatcher_(dispatcher) {}
+    Session(std::ostream& output, dispatch::Dispatcher& dispatcher) : output_(output), dispatcher_(dispatcher) {}
 
     // On the loop's thread.
     void take(const std::string& line) {
         if (text::is_blank(line)) return;
         Json id = nullptr;
-        Result<bridge::Call> call = read_call(line, id);
+        Result<dispatch::Call> call = read_call(line, id);
         if (!call) {
             answer(id, fail(call.error()));
             return;
@@ -36,14 +36,14 @@ public:
 
 private:
     // The call on the line; `id` is set as soon as the line shows one.
-    static Result<bridge::Call> read_call(const std::string& line, Json& id) {
-        HUB_TRY(bridge::check_call_limits(line));
+    static Result<dispatch::Call> read_call(const std::string& line, Json& id) {
+        HUB_TRY(dispatch::check_call_limits(line));
         Json parsed = Json::parse(line, nullptr, /*allow_exceptions=*/false);
         if (parsed.is_discarded() || !parsed.is_object()) return fail("hub-invoke: the line is not a JSON object");
         if (const auto given = parsed.find("id"); given != parsed.end()) id = *given;
         const auto command = parsed.find("command");
         if (command == parsed.end() || !command->is_string()) return fail("hub-invoke: the line names no command");
-        bridge::Call call{.command = command->get<std::string>(), .args = Json::object(), .window = nullptr};
+        dispatch::Call call{.command = command->get<std::string>(), .args = Json::object(), .window = nullptr};
         if (const auto args = parsed.find("args"); args != parsed.end()) call.args = std::move(*args);
         return call;
     }
@@ -61,13 +61,14 @@ private:
     }
 
     std::ostream& output_;
-    bridge::Dispatcher& dispatcher_;
+    dispatch::Dispatcher& dispatcher_;
     std::size_t due_ = 0;
 };
 
 }  // namespace
 
-void run_session(std::istream& input, std::ostream& output, bridge::Dispatcher& dispatcher, bridge::QueueLoop& loop) {
+void run_session(std::istream& input, std::ostream& output, dispatch::Dispatcher& dispatcher,
+                 dispatch::QueueLoop& loop) {
     Session session(output, dispatcher);
     bool input_ended = false;
     // The input is read on a thread of its own, so that answers are written while the next line is awaited.

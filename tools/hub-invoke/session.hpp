@@ -5,8 +5,8 @@
 #include <istream>
 #include <ostream>
 
-#include "bridge/dispatcher.hpp"
-#include "bridge/event_loop.hpp"
+#include "dispatch/dispatcher.hpp"
+#include "dispatch/event_loop.hpp"
 
 namespace hub::invoke {
 
@@ -15,6 +15,7 @@ namespace hub::invoke {
 // {"id": ..., "ok": value} or {"id": ..., "error": text}, in the order the answers come. A line that is
 // no call gets an error answer (its id, or null). At the end of the input, waits for the answers still
 // due. `loop` is the dispatcher's loop; it runs on the calling thread.
-void run_session(std::istream& input, std::ostream& output, bridge::Dispatcher& dispatcher, bridge::QueueLoop& loop);
+void run_session(std::istream& input, std::ostream& output, dispatch::Dispatcher& dispatcher,
+                 dispatch::QueueLoop& loop);
 
 }  // namespace hub::invoke

@@ -4,8 +4,7 @@
 
 namespace hub::about {
 
-Json about_info(const config::Identity& identity, const BuildStamp& stamp,
-                const std::optional<bridge::WebView>& web_view) {
+Json about_info(const config::Identity& identity, const BuildStamp& stamp, const std::optional<WebView>& web_view) {
     const auto text = [](std::string_view value) { return Json(std::string(value)); };
     Json record = Json::object();
     record["app"] = text(identity.product_name);

@@ -2,7 +2,7 @@
 
 namespace hub::frame {
 
-Json appearance_json(const bridge::CaptionAppearance& appearance) {
+Json appearance_json(const CaptionAppearance& appearance) {
     Json icons = Json::object();
     for (const auto& [button, image] : appearance.icons) icons[button] = image;
     return Json{{"platform", appearance.platform},
@@ -12,7 +12,7 @@ Json appearance_json(const bridge::CaptionAppearance& appearance) {
                 {"cornerRadius", appearance.corner_radius}};
 }
 
-bridge::CaptionAppearance windows_caption_appearance() {
+CaptionAppearance windows_caption_appearance() {
     return {.platform = "windows",
             .style = "system",
             .layout = ":minimize,maximize,close",

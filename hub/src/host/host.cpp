@@ -7,13 +7,13 @@
 #include "recent/recent_commands.hpp"
 #include "settings/settings_commands.hpp"
 #include "sign_in/sign_in_commands.hpp"
-#include "web/open_in_browser.hpp"
+#include "web/web_commands.hpp"
 #include "window/window_commands.hpp"
 
 namespace hub {
 
-HostBuilder& HostBuilder::manage(std::unique_ptr<bridge::PendingSignIn> state) {
-    host_.pending_sign_in = std::move(state);
+HostBuilder& HostBuilder::manage(std::unique_ptr<FamilyState> state) {
+    host_.state = std::move(state);
     return *this;
 }
 
@@ -32,17 +32,18 @@ Host HostBuilder::build(HostContext context) && {
     return std::move(host_);
 }
 
-bridge::CommandTable make_command_table() {
+bridge::CommandTable make_command_table(FamilyState& state, const config::Configuration& configuration,
+                                        std::optional<about::WebView> web_view) {
     bridge::CommandTable table;
-    account::register_commands(table);
+    account::register_commands(table, configuration);
     apps::register_commands(table);
     recent::register_commands(table);
-    settings::register_commands(table);
-    sign_in::register_commands(table);
-    web::register_commands(table);
+    settings::register_commands(table, configuration);
+    sign_in::register_commands(table, state.pending_sign_in);
+    web::register_commands(table, configuration);
     window::register_commands(table);
-    frame::register_commands(table);
-    about::register_commands(table);
+    frame::register_commands(table, state.caption);
+    about::register_commands(table, configuration, std::move(web_view));
     return table;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// What the host is built from: configuration, package facts, the page's assets and the page's grant.
+// What the host is built from: configuration, package facts, the page's assets, the page's grant, and the
+// window's caption frame.
 
 #include <string_view>
 
 #include "assets/asset_set.hpp"
-#include "bridge/capability.hpp"
 #include "config/configuration.hpp"
 #include "core/result.hpp"
+#include "dispatch/capability.hpp"
+#include "frame/caption_preference.hpp"
 
 namespace hub {
 
@@ -20,7 +22,9 @@ struct HostContext {
     const config::Configuration* configuration = nullptr;
     PackageInfo package;
     const assets::AssetSet* assets = nullptr;
-    bridge::Capability capability;
+    dispatch::Capability capability;
+    // Whose caption the window shows, fixed for the life of the window (start-up reads the stored choice).
+    frame::CaptionFrame caption_frame = frame::CaptionFrame::Integrated;
 };
 
 // Checks that the built-in parts fit together (the start page is among the assets, ...).

@@ -4,6 +4,9 @@
 // the process at once with status 0 (platform::end_process_now), without waiting for async tasks still
 // running; it returns only when the window could not be opened or run.
 
+#include <optional>
+
+#include "about/about_info.hpp"
 #include "core/result.hpp"
 #include "host/host.hpp"
 
@@ -12,6 +15,10 @@ namespace hub {
 class Shell {
 public:
     virtual ~Shell() = default;
+    // The web-view library the window will show the page in, as About names it.
+    virtual std::optional<about::WebView> web_view() const = 0;
+    // The window is framed for host.context.caption_frame; calls go through a ReadyDispatcher over
+    // host.commands.
     virtual Result<void> run(Host& host) = 0;
 };
 

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "frame/caption_preference.hpp"
 #include "platform/platform.hpp"
+#include "settings/setting_keys.hpp"
+#include "settings/settings_store.hpp"
 
 namespace hub {
 
@@ -28,15 +31,27 @@ HostContext build_context_on_own_thread(const assets::AssetSet& page) {
     return built->value();
 }
 
+// The person's stored choice, read once before the window opens: where the frame is fixed when a window is
+// shown (GTK), a change takes effect at the next start.
+frame::CaptionFrame stored_caption_frame(const config::Configuration& configuration) {
+    return frame::caption_frame_for(settings::read_setting(configuration, settings::keys::titlebar.name));
+}
+
 }  // namespace
 
 int run(Shell& shell, const assets::AssetSet& page) {
+    const config::Configuration& configuration = config::configuration();
+    auto state = std::make_unique<FamilyState>();
+    bridge::CommandTable commands = make_command_table(*state, configuration, shell.web_view());
+
     HostBuilder builder;
-    builder.manage(std::make_unique<bridge::PendingSignIn>());
-    builder.plugin(UpdaterPlugin{config::configuration().updater});
+    builder.manage(std::move(state));
+    builder.plugin(UpdaterPlugin{configuration.updater});
     builder.plugin(ProcessPlugin{});
-    builder.invoke_handler(make_command_table());
-    Host host = std::move(builder).build(build_context_on_own_thread(page));
+    builder.invoke_handler(std::move(commands));
+    HostContext context = build_context_on_own_thread(page);
+    context.caption_frame = stored_caption_frame(configuration);
+    Host host = std::move(builder).build(context);
 
     if (Result<void> ran = shell.run(host); !ran) {
         stop("error while running Ulvanor Hub: " + ran.error(), 1);

@@ -1,8 +1,9 @@
 #pragma once
 // TCP on the loopback interface, as the browser sign-in needs it: a listener on 127.0.0.1 that is polled
 // without waiting, and the connections it takes. BSD sockets (platform/posix/sockets_posix.cpp) or Windows
-// Sockets (platform/win32/sockets_win32.cpp). Failures as platform.hpp says. Every socket is closed on exec
-// (not inherited): the Hub starts other programs, which must not keep a sign-in port open.
+// Sockets (platform/win32/sockets_win32.cpp), with what the two share in platform/sockets.cpp. Failures as platform.hpp
+// says. Every socket is closed on exec (not inherited): the Hub starts other programs, which must not keep a sign-in
+// port open.
 
 #include <chrono>
 #include <cstddef>
@@ -38,6 +39,9 @@ public:
     static constexpr SocketHandle no_socket = ~SocketHandle{0};
 
 private:
+    // The system's own close of an open handle.
+    static void close_handle(SocketHandle handle);
+
     SocketHandle handle_ = no_socket;
 };
 
@@ -59,6 +63,9 @@ public:
     void close() { socket_.close(); }
 
 private:
+    // Sends some of the bytes, at least one, retrying an interrupted send; answers how many went.
+    Result<std::size_t> send_some(std::string_view bytes);
+
     Socket socket_;
 };
 

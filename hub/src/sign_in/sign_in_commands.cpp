@@ -4,27 +4,25 @@
 
 namespace hub::sign_in {
 
-void register_commands(bridge::CommandTable& table) {
+void register_commands(bridge::CommandTable& table, PendingSignIn& pending) {
     table.add({.name = "begin_sign_in",
                .runs = bridge::Runs::Async,
-               .injected = bridge::Injected::PendingSignIn,
                .params = {},
-               .run = [](const bridge::CallContext& context, const bridge::Arguments&) -> Result<Json> {
-                   return begin_sign_in(*context.pending_sign_in);
+               .run = [&pending](const bridge::CallContext&, const bridge::Arguments&) -> Result<Json> {
+                   return begin_sign_in(pending);
                }});
     table.add({.name = "await_sign_in",
                .runs = bridge::Runs::Async,
-               .injected = bridge::Injected::PendingSignIn,
                .params = {},
-               .run = [](const bridge::CallContext& context, const bridge::Arguments&) -> Result<Json> {
-                   return await_sign_in(*context.pending_sign_in, context.stop);
+               .run = [&pending](const bridge::CallContext& context, const bridge::Arguments&) -> Result<Json> {
+                   return await_sign_in(pending, context.stop);
                }});
+    // On the event loop while the other two may be running on workers: the pending sign-in's lock orders them.
     table.add({.name = "cancel_sign_in",
                .runs = bridge::Runs::Main,
-               .injected = bridge::Injected::PendingSignIn,
                .params = {},
-               .run = [](const bridge::CallContext& context, const bridge::Arguments&) -> Result<Json> {
-                   context.pending_sign_in->cancel();
+               .run = [&pending](const bridge::CallContext&, const bridge::Arguments&) -> Result<Json> {
+                   pending.cancel();
                    return Json(nullptr);
                }});
 }

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "listener/loopback_listener.hpp"
+#include "sign_in_listener/loopback_listener.hpp"
 
 namespace hub::sign_in {
 
@@ -13,7 +13,7 @@ Json optional_text(const std::optional<std::string>& text) { return text ? Json(
 
 }  // namespace
 
-Json callback_json(const signin::Callback& callback) {
+Json callback_json(const sign_in_listener::Callback& callback) {
     Json json = Json::object();
     json["code"] = optional_text(callback.code);
     json["state"] = optional_text(callback.state);
@@ -21,17 +21,17 @@ Json callback_json(const signin::Callback& callback) {
     return json;
 }
 
-Result<Json> begin_sign_in(bridge::PendingSignIn& pending) {
-    HUB_TRY_DECLARE(bound, signin::bind_loopback_listener());
+Result<Json> begin_sign_in(PendingSignIn& pending) {
+    HUB_TRY_DECLARE(bound, sign_in_listener::bind_loopback_listener());
     pending.replace(std::move(bound.listener));
     return Json(bound.port);
 }
 
-Result<Json> await_sign_in(bridge::PendingSignIn& pending, std::stop_token stop) {
+Result<Json> await_sign_in(PendingSignIn& pending, std::stop_token stop) {
     std::optional<platform::TcpListener> listener = pending.take();
     if (!listener) return fail("the sign-in was not started");
     try {
-        HUB_TRY_DECLARE(callback, signin::wait_for_callback(std::move(*listener), std::move(stop)));
+        HUB_TRY_DECLARE(callback, sign_in_listener::wait_for_callback(std::move(*listener), std::move(stop)));
         return callback_json(callback);
     } catch (const std::exception& error) {
         // Only running out of memory can throw in the wait.

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "config/configuration.hpp"
 #include "platform/url_handler.hpp"
 #include "text/utf8.hpp"
 #include "web/url.hpp"
@@ -53,21 +52,6 @@ Result<void> open_web_address(std::string_view address) {
         return fail("Could not open the browser: " + started.error());
     }
     return {};
-}
-
-void register_commands(bridge::CommandTable& table) {
-    table.add({.name = "open_in_browser",
-               .runs = bridge::Runs::Main,
-               .injected = bridge::Injected::None,
-               .params = {{"url", bridge::ArgKind::Text}},
-               .run = [](const bridge::CallContext&, const bridge::Arguments& args) -> Result<Json> {
-                   const std::string& url = args.text("url");
-                   const std::optional<Url> site = parse_url(config::configuration().site);
-                   const std::string site_host = site ? site->hostname() : std::string();
-                   HUB_TRY_DECLARE(address, address_to_open(url, site_host));
-                   HUB_TRY(open_web_address(address));
-                   return Json(nullptr);
-               }});
 }
 
 }  // namespace hub::web

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/command_table.hpp"
 #include "core/result.hpp"
 
 namespace hub::web {
@@ -21,8 +20,5 @@ Result<std::string> address_to_open(std::string_view url, std::string_view site_
 
 // Starts the system's URL handler with `address`. Fails with "Could not open the browser: <system text>".
 Result<void> open_web_address(std::string_view address);
-
-// open_in_browser
-void register_commands(bridge::CommandTable& table);
 
 }  // namespace hub::web

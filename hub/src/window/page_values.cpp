@@ -12,15 +12,15 @@ namespace {
 
 constexpr double largest_safe_integer = 9007199254740991.0;  // JavaScript's Number.MAX_SAFE_INTEGER
 
-constexpr std::array<std::pair<std::string_view, bridge::WindowEdge>, 8> edges{{
-    {"North", bridge::WindowEdge::North},
-    {"South", bridge::WindowEdge::South},
-    {"East", bridge::WindowEdge::East},
-    {"West", bridge::WindowEdge::West},
-    {"NorthEast", bridge::WindowEdge::NorthEast},
-    {"NorthWest", bridge::WindowEdge::NorthWest},
-    {"SouthEast", bridge::WindowEdge::SouthEast},
-    {"SouthWest", bridge::WindowEdge::SouthWest},
+constexpr std::array<std::pair<std::string_view, WindowEdge>, 8> edges{{
+    {"North", WindowEdge::North},
+    {"South", WindowEdge::South},
+    {"East", WindowEdge::East},
+    {"West", WindowEdge::West},
+    {"NorthEast", WindowEdge::NorthEast},
+    {"NorthWest", WindowEdge::NorthWest},
+    {"SouthEast", WindowEdge::SouthEast},
+    {"SouthWest", WindowEdge::SouthWest},
 }};
 
 // One colour channel, 0-255.
@@ -33,14 +33,14 @@ std::optional<double> channel(const Json& value) {
 
 }  // namespace
 
-std::optional<bridge::WindowEdge> edge_named(std::string_view name) {
+std::optional<WindowEdge> edge_named(std::string_view name) {
     for (const auto& [edge_name, edge] : edges) {
         if (edge_name == name) return edge;
     }
     return std::nullopt;
 }
 
-std::optional<bridge::Colour> colour_of(const Json& channels) {
+std::optional<Colour> colour_of(const Json& channels) {
     if (!channels.is_array() || channels.size() < 3 || channels.size() > 4) return std::nullopt;
     std::array<double, 4> values{0, 0, 0, 1};
     for (std::size_t i = 0; i < channels.size(); ++i) {
@@ -48,7 +48,7 @@ std::optional<bridge::Colour> colour_of(const Json& channels) {
         if (!value) return std::nullopt;
         values[i] = *value;
     }
-    return bridge::Colour{.red = values[0], .green = values[1], .blue = values[2], .alpha = values[3]};
+    return Colour{.red = values[0], .green = values[1], .blue = values[2], .alpha = values[3]};
 }
 
 bool is_valid_event_name(std::string_view name) {

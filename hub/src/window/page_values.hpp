@@ -5,16 +5,16 @@
 #include <optional>
 #include <string_view>
 
-#include "bridge/calling_window.hpp"
 #include "core/json.hpp"
+#include "window/page_window.hpp"
 
 namespace hub::window {
 
 // "North", "SouthEast", ...: the names the page uses for a window edge.
-std::optional<bridge::WindowEdge> edge_named(std::string_view name);
+std::optional<WindowEdge> edge_named(std::string_view name);
 
 // [red, green, blue] or [red, green, blue, alpha], each a whole number 0-255; alpha defaults to opaque.
-std::optional<bridge::Colour> colour_of(const Json& channels);
+std::optional<Colour> colour_of(const Json& channels);
 
 // Event names are kept to letters, digits, "-", "/", ":" and "_", so a name is safe anywhere.
 bool is_valid_event_name(std::string_view name);

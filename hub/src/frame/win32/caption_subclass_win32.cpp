@@ -24,13 +24,14 @@ LRESULT calculate_size(HWND window, WPARAM wparam, LPARAM lparam) {
     return result;
 }
 
-LRESULT hit_test(HWND window, LPARAM lparam) {
+CaptionState& state_of(DWORD_PTR reference) { return *reinterpret_cast<CaptionState*>(reference); }
+
+LRESULT hit_test(HWND window, LPARAM lparam, CaptionState& state) {
     const LRESULT system = DefSubclassProc(window, WM_NCHITTEST, 0, lparam);
     if (system != HTCLIENT) return system;  // the side and bottom borders stay the system's
     // Screen coordinates, signed: a monitor left of or above the main one has negative ones.
     POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     ScreenToClient(window, &point);
-    CaptionState& state = caption_state();
     FrameMetrics metrics{};
     if (!state.max_button.contains(point.x, point.y)) {
         RECT client{};
@@ -58,14 +59,14 @@ LRESULT hit_test(HWND window, LPARAM lparam) {
 }  // namespace
 
 LRESULT CALLBACK caption_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR /*id*/,
-                                   DWORD_PTR /*reference*/) {
+                                   DWORD_PTR reference) {
     switch (message) {
         case WM_NCCALCSIZE:
             return calculate_size(window, wparam, lparam);
         case WM_NCHITTEST:
-            return hit_test(window, lparam);
+            return hit_test(window, lparam, state_of(reference));
         case WM_NCMOUSEMOVE:
-            caption_state().hovered = wparam == HTMAXBUTTON;
+            state_of(reference).hovered = wparam == HTMAXBUTTON;
             break;
         case WM_NCLBUTTONDOWN:
             // The system's own press on a caption button would run its tracking loop and draw a button
@@ -79,7 +80,7 @@ LRESULT CALLBACK caption_procedure(HWND window, UINT message, WPARAM wparam, LPA
             }
             break;
         case WM_NCMOUSELEAVE:
-            caption_state().hovered = false;
+            state_of(reference).hovered = false;
             break;
         default:
             break;
@@ -87,10 +88,11 @@ LRESULT CALLBACK caption_procedure(HWND window, UINT message, WPARAM wparam, LPA
     return DefSubclassProc(window, message, wparam, lparam);
 }
 
-Result<void> install_caption(HWND window) {
+Result<void> install_caption(HWND window, CaptionState& state) {
     // A handle that names no window (never had one, or it is gone) gets the system's own text for it.
     if (!IsWindow(window)) return platform::os_failure(ERROR_INVALID_WINDOW_HANDLE);
-    if (!SetWindowSubclass(window, caption_procedure, subclass_id, 0)) return platform::last_os_failure();
+    if (!SetWindowSubclass(window, caption_procedure, subclass_id, reinterpret_cast<DWORD_PTR>(&state)))
+        return platform::last_os_failure();
     // The frame change makes Windows send WM_NCCALCSIZE again now, so the caption strip goes without a
     // resize.
     SetWindowPos(window, nullptr, 0, 0, 0, 0,

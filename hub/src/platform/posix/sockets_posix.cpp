@@ -49,21 +49,9 @@ bool connection_went_away(int error) {
 
 }  // namespace
 
-Socket::Socket(Socket&& other) noexcept : handle_(other.handle_) { other.handle_ = no_socket; }
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = no_socket;
-    }
-    return *this;
-}
-
-void Socket::close() {
+void Socket::close_handle(SocketHandle handle) {
     // Not retried on EINTR: Linux has released the descriptor whatever close answers.
-    if (is_open()) ::close(fd_of(*this));
-    handle_ = no_socket;
+    ::close(static_cast<int>(handle));
 }
 
 Result<void> TcpConnection::set_nonblocking() { return set_nonblocking_flag(fd_of(socket_), true); }
@@ -77,17 +65,13 @@ Result<std::optional<std::size_t>> TcpConnection::read_arrived(char* into, std::
     }
 }
 
-Result<void> TcpConnection::write_all(std::string_view bytes) {
-    while (!bytes.empty()) {
+Result<std::size_t> TcpConnection::send_some(std::string_view bytes) {
+    for (;;) {
         // MSG_NOSIGNAL: a browser that already closed its end must not end the Hub with SIGPIPE.
         const ssize_t sent = ::send(fd_of(socket_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            return last_os_failure();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
+        if (sent >= 0) return static_cast<std::size_t>(sent);
+        if (errno != EINTR) return last_os_failure();
     }
-    return {};
 }
 
 Result<TcpListener> TcpListener::bind_loopback() {

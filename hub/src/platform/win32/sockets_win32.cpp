@@ -42,21 +42,7 @@ Result<void> set_nonblocking_mode(const Socket& socket, bool nonblocking) {
 
 }  // namespace
 
-Socket::Socket(Socket&& other) noexcept : handle_(other.handle_) { other.handle_ = no_socket; }
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = no_socket;
-    }
-    return *this;
-}
-
-void Socket::close() {
-    if (is_open()) closesocket(socket_of(*this));
-    handle_ = no_socket;
-}
+void Socket::close_handle(SocketHandle handle) { closesocket(static_cast<SOCKET>(handle)); }
 
 Result<void> TcpConnection::set_nonblocking() { return set_nonblocking_mode(socket_, true); }
 
@@ -71,17 +57,13 @@ Result<std::optional<std::size_t>> TcpConnection::read_arrived(char* into, std::
     }
 }
 
-Result<void> TcpConnection::write_all(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+Result<std::size_t> TcpConnection::send_some(std::string_view bytes) {
+    const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    for (;;) {
         const int sent = send(socket_of(socket_), bytes.data(), chunk, 0);
-        if (sent == SOCKET_ERROR) {
-            if (WSAGetLastError() == WSAEINTR) continue;
-            return last_socket_failure();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
+        if (sent != SOCKET_ERROR) return static_cast<std::size_t>(sent);
+        if (WSAGetLastError() != WSAEINTR) return last_socket_failure();
     }
-    return {};
 }
 
 Result<TcpListener> TcpListener::bind_loopback() {

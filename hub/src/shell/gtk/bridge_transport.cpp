@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "bridge/call_text.hpp"
+#include "dispatch/call_text.hpp"
 #include "shell/gtk/callback_guard.hpp"
 #include "shell/gtk/injected_script.hpp"
 
@@ -69,7 +69,7 @@ bool starts_with_key(std::string_view text, std::string_view key) {
 }  // namespace
 
 BridgeTransport::BridgeTransport(WebKitUserContentManager* content, bridge::CallingWindow& window,
-                                 bridge::Dispatcher& dispatcher, std::string top_frame_key)
+                                 dispatch::Dispatcher& dispatcher, std::string top_frame_key)
     : content_(content), window_(window), dispatcher_(dispatcher), top_frame_key_(std::move(top_frame_key)) {
     const std::string signal = std::string("script-message-with-reply-received::") + bridge_channel;
     g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
@@ -99,7 +99,7 @@ void BridgeTransport::receive(JSCValue* message, WebKitScriptMessageReply* reply
         answer->send(fail("the bridge answers the embedded page only"));
         return;
     }
-    Result<bridge::Call> call = bridge::parse_call(std::string_view(text.value()).substr(top_frame_key_.size()));
+    Result<dispatch::Call> call = dispatch::parse_call(std::string_view(text.value()).substr(top_frame_key_.size()));
     if (!call) {
         answer->send(fail(call.error()));
         return;

@@ -9,13 +9,13 @@
 
 #include <string>
 
-#include "bridge/dispatcher.hpp"
+#include "dispatch/dispatcher.hpp"
 
 namespace hub::shell {
 
 class BridgeTransport {
 public:
-    BridgeTransport(WebKitUserContentManager* content, bridge::CallingWindow& window, bridge::Dispatcher& dispatcher,
+    BridgeTransport(WebKitUserContentManager* content, bridge::CallingWindow& window, dispatch::Dispatcher& dispatcher,
                     std::string top_frame_key);
     ~BridgeTransport();
     BridgeTransport(const BridgeTransport&) = delete;
@@ -28,7 +28,7 @@ private:
 
     WebKitUserContentManager* content_;
     bridge::CallingWindow& window_;
-    bridge::Dispatcher& dispatcher_;
+    dispatch::Dispatcher& dispatcher_;
     std::string top_frame_key_;
 };
 

@@ -64,8 +64,8 @@ void use_caption_frame(GtkWindow* window, frame::CaptionFrame caption) {
     gtk_style_context_remove_class(gtk_widget_get_style_context(empty), GTK_STYLE_CLASS_TITLEBAR);
 }
 
-bridge::CaptionAppearance linux_caption_appearance(GtkWidget* widget) {
-    bridge::CaptionAppearance appearance{
+frame::CaptionAppearance linux_caption_appearance(GtkWidget* widget) {
+    frame::CaptionAppearance appearance{
         .platform = "linux", .style = "system", .layout = decoration_layout(widget), .icons = {}, .corner_radius = 0};
     GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget));
     const int scale = gtk_widget_get_scale_factor(widget);

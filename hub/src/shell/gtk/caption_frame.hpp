@@ -8,7 +8,7 @@
 
 #include <gtk/gtk.h>
 
-#include "bridge/calling_window.hpp"
+#include "frame/caption_appearance.hpp"
 #include "frame/caption_preference.hpp"
 
 namespace hub::shell {
@@ -18,6 +18,6 @@ void use_caption_frame(GtkWindow* window, frame::CaptionFrame caption);
 
 // The desktop's button layout (GtkSettings' decoration layout) and its icon theme's window-button icons,
 // drawn at the widget's scale.
-bridge::CaptionAppearance linux_caption_appearance(GtkWidget* widget);
+frame::CaptionAppearance linux_caption_appearance(GtkWidget* widget);
 
 }  // namespace hub::shell

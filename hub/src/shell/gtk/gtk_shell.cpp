@@ -8,12 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "bridge/dispatcher.hpp"
-#include "bridge/worker_pool.hpp"
-#include "frame/caption_preference.hpp"
+#include "host/ready_dispatcher.hpp"
 #include "platform/platform.hpp"
-#include "settings/setting_keys.hpp"
-#include "settings/settings_store.hpp"
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/bridge_transport.hpp"
 #include "shell/gtk/embedded_origin.hpp"
@@ -48,15 +44,8 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
     const config::Configuration& configuration = *context.configuration;
     if (Result<void> opened = open_display(configuration, context.package); !opened) return opened;
 
-    // The loop outlives the pool: a worker's last act is posting its answer to the loop.
     GlibEventLoop loop;
-    bridge::WorkerPool pool;
-    bridge::Dispatcher dispatcher({.table = host.commands,
-                                   .capability = context.capability,
-                                   .configuration = &configuration,
-                                   .pending_sign_in = host.pending_sign_in.get(),
-                                   .loop = loop,
-                                   .pool = pool});
+    ReadyDispatcher dispatcher(host.commands, context.capability, loop);
 
     auto web_context = make_web_context({.assets = context.assets,
                                          .base_policy = configuration.security.content_security_policy,
@@ -69,11 +58,8 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
 
     WebKitWebView* view = create_page_view(
         {.context = web_context.get(), .content = content.get(), .controlled_by_automation = options.allow_automation});
-    // Read once, before the window opens: GTK cannot change a shown window's frame.
-    const frame::CaptionFrame caption =
-        frame::caption_frame_for(settings::read_setting(configuration, settings::keys::titlebar.name));
-    HubWindow window(configuration.window, view, caption);
-    BridgeTransport transport(content.get(), window, dispatcher, top_frame_key.value());
+    HubWindow window(configuration.window, view, context.caption_frame);
+    BridgeTransport transport(content.get(), window, dispatcher.get(), top_frame_key.value());
     std::optional<AutomationHost> automation;
     if (options.allow_automation) automation.emplace(web_context.get(), view, context.package);
 
@@ -87,6 +73,14 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
 }
 
 }  // namespace
+
+// The library's version as it runs, which may be newer than the one the Hub was built against.
+std::optional<about::WebView> GtkShell::web_view() const {
+    return about::WebView{.name = "webkitgtk",
+                          .version = std::to_string(webkit_get_major_version()) + "." +
+                                     std::to_string(webkit_get_minor_version()) + "." +
+                                     std::to_string(webkit_get_micro_version())};
+}
 
 Result<void> GtkShell::run(Host& host) {
     try {

@@ -1,6 +1,8 @@
 #pragma once
 // The GTK + WebKitGTK shell backend: one window whose whole interface is the embedded page.
 
+#include <optional>
+
 #include "host/shell.hpp"
 
 namespace hub::shell {
@@ -14,6 +16,7 @@ class GtkShell final : public Shell {
 public:
     explicit GtkShell(GtkShellOptions options) : options_(options) {}
 
+    std::optional<about::WebView> web_view() const override;
     // Returns when the event loop ends.
     Result<void> run(Host& host) override;
 

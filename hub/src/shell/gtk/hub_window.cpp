@@ -73,7 +73,9 @@ bool HubWindow::shows_embedded_page() const {
     return view_ != nullptr && is_embedded_uri(webkit_web_view_get_uri(view_));
 }
 
-Result<void> HubWindow::install_caption() {
+// The caption state stays unused here: GTK hit-tests the page's own buttons, and the page gets real
+// pointer events for its Maximise button.
+Result<void> HubWindow::install_caption(frame::CaptionState& /*state*/) {
     if (window_ == nullptr) return closing();
     // The frame was chosen when the window opened (caption_frame.hpp): here it is only confirmed.
     if (caption_ != frame::CaptionFrame::Integrated || !gtk_window_get_decorated(window_)) {
@@ -87,16 +89,9 @@ Result<unsigned> HubWindow::dots_per_inch() {
     return standard_dpi * static_cast<unsigned>(gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
 }
 
-Result<bridge::CaptionAppearance> HubWindow::caption_appearance() {
+Result<frame::CaptionAppearance> HubWindow::caption_appearance() {
     if (window_ == nullptr) return closing();
     return linux_caption_appearance(GTK_WIDGET(window_));
-}
-
-// The library's version as it runs, which may be newer than the one the Hub was built against.
-bridge::WebView HubWindow::web_view() const {
-    return {.name = "webkitgtk",
-            .version = std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +
-                       "." + std::to_string(webkit_get_micro_version())};
 }
 
 void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {

@@ -1,7 +1,7 @@
 #pragma once
-// The Hub's one window: a GtkWindow holding the page's web view. It is the bridge's calling window: the
-// shell commands of the command table reach the window and its page's listeners through it. Destroying
-// it ends the main loop.
+// The Hub's one window: a GtkWindow holding the page's web view. It is the bridge's calling window, and
+// what the window family (moving it, the page's listeners) and the frame family (its caption) need of a
+// window. Destroying it ends the main loop.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -12,12 +12,14 @@
 #include "bridge/calling_window.hpp"
 #include "config/configuration.hpp"
 #include "frame/caption_preference.hpp"
+#include "frame/caption_window.hpp"
 #include "shell/gtk/page_events.hpp"
 #include "shell/gtk/window_operations.hpp"
+#include "window/page_window.hpp"
 
 namespace hub::shell {
 
-class HubWindow final : public bridge::CallingWindow {
+class HubWindow final : public bridge::CallingWindow, public window::PageWindow, public frame::CaptionWindow {
 public:
     // Packs `view` (a floating reference) into a new window configured from `entry`, framed for `caption`;
     // nothing is shown yet.
@@ -30,21 +32,20 @@ public:
     bool shows_embedded_page() const override;
 
     Result<void> start_dragging() override { return operations_.start_dragging(); }
-    Result<void> start_resize_dragging(bridge::WindowEdge edge) override {
+    Result<void> start_resize_dragging(window::WindowEdge edge) override {
         return operations_.start_resize_dragging(edge);
     }
     Result<void> toggle_maximize() override { return operations_.toggle_maximize(); }
     Result<void> minimize() override { return operations_.minimize(); }
     Result<void> close() override { return operations_.close(); }
     Result<bool> is_maximized() override { return operations_.is_maximized(); }
-    Result<void> set_background_color(const bridge::Colour& colour) override {
+    Result<void> set_background_color(const window::Colour& colour) override {
         return operations_.set_background_color(colour);
     }
-    bridge::WebView web_view() const override;
 
-    Result<void> install_caption() override;
+    Result<void> install_caption(frame::CaptionState& state) override;
     Result<unsigned> dots_per_inch() override;
-    Result<bridge::CaptionAppearance> caption_appearance() override;
+    Result<frame::CaptionAppearance> caption_appearance() override;
 
     std::int64_t listen(std::string event, std::int64_t handler) override {
         return events_.listen(std::move(event), handler);

@@ -9,23 +9,23 @@ namespace {
 
 Error closing() { return fail("the window is closing"); }
 
-GdkWindowEdge gdk_edge(bridge::WindowEdge edge) {
+GdkWindowEdge gdk_edge(window::WindowEdge edge) {
     switch (edge) {
-        case bridge::WindowEdge::North:
+        case window::WindowEdge::North:
             return GDK_WINDOW_EDGE_NORTH;
-        case bridge::WindowEdge::South:
+        case window::WindowEdge::South:
             return GDK_WINDOW_EDGE_SOUTH;
-        case bridge::WindowEdge::East:
+        case window::WindowEdge::East:
             return GDK_WINDOW_EDGE_EAST;
-        case bridge::WindowEdge::West:
+        case window::WindowEdge::West:
             return GDK_WINDOW_EDGE_WEST;
-        case bridge::WindowEdge::NorthEast:
+        case window::WindowEdge::NorthEast:
             return GDK_WINDOW_EDGE_NORTH_EAST;
-        case bridge::WindowEdge::NorthWest:
+        case window::WindowEdge::NorthWest:
             return GDK_WINDOW_EDGE_NORTH_WEST;
-        case bridge::WindowEdge::SouthEast:
+        case window::WindowEdge::SouthEast:
             return GDK_WINDOW_EDGE_SOUTH_EAST;
-        case bridge::WindowEdge::SouthWest:
+        case window::WindowEdge::SouthWest:
             return GDK_WINDOW_EDGE_SOUTH_WEST;
     }
     return GDK_WINDOW_EDGE_SOUTH_EAST;
@@ -106,7 +106,7 @@ Result<void> WindowOperations::start_dragging() {
     return {};
 }
 
-Result<void> WindowOperations::start_resize_dragging(bridge::WindowEdge edge) {
+Result<void> WindowOperations::start_resize_dragging(window::WindowEdge edge) {
     if (window_ == nullptr) return closing();
     const std::optional<PressPoint> press = press_point(last_press_);
     if (!press) return fail("no pointer press on the page to start resizing from");
@@ -144,7 +144,7 @@ Result<bool> WindowOperations::is_maximized() {
     return gtk_window_is_maximized(window_) != FALSE;
 }
 
-Result<void> WindowOperations::set_background_color(const bridge::Colour& colour) {
+Result<void> WindowOperations::set_background_color(const window::Colour& colour) {
     if (window_ == nullptr) return closing();
     const GdkRGBA rgba{colour.red, colour.green, colour.blue, colour.alpha};
     webkit_web_view_set_background_color(view_, &rgba);

@@ -5,8 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "bridge/calling_window.hpp"
 #include "core/result.hpp"
+#include "window/page_window.hpp"
 
 namespace hub::shell {
 
@@ -19,12 +19,12 @@ public:
 
     // Each fails with "the window is closing" once the window is being destroyed.
     Result<void> start_dragging();
-    Result<void> start_resize_dragging(bridge::WindowEdge edge);
+    Result<void> start_resize_dragging(window::WindowEdge edge);
     Result<void> toggle_maximize();
     Result<void> minimize();
     Result<void> close();
     Result<bool> is_maximized();
-    Result<void> set_background_color(const bridge::Colour& colour);
+    Result<void> set_background_color(const window::Colour& colour);
 
     // A script message is not an input event: the window manager starts a drag from the pointer press
     // that led to it, which is the view's latest.
