@@ -31,6 +31,7 @@ TEST(Utf8, IsUtf8RefusesEveryIllFormedSequence) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(is_utf8(c.bytes), c.valid);
+        EXPECT_EQ(is_utf8_portable(c.bytes), c.valid);  // the Windows build's check, which every build has
     }
 }
 

@@ -98,7 +98,7 @@ public:
     // into lines; a last line without LF comes at the end) until it answers false. True when the range was
     // read to its end; false when the file could not be opened or read, or `use` stopped it.
     template <typename Use>
-    bool for_each_block(const std::filesystem::path& file, Use&& use, LineRange range = {}) {
+    bool for_each_block(const std::filesystem::path& file, Use&& use, LineRange range) {
         // From the byte before the range, passed over up to its first LF: whether that byte is an LF tells
         // whether a line starts at `from`.
         const std::uint64_t start = range.from > 0 ? range.from - 1 : 0;
@@ -114,6 +114,13 @@ public:
             // Lines after this block start at its end or later.
             if (block_start_ + block->size() >= range.to) return true;
         }
+    }
+
+    // The whole file. (An overload, not a default argument: clang cannot use LineRange's member initialisers
+    // before the class around it is complete.)
+    template <typename Use>
+    bool for_each_block(const std::filesystem::path& file, Use&& use) {
+        return for_each_block(file, std::forward<Use>(use), LineRange{});
     }
 
     // The window's size, which no line makes larger than longest_usable_line and one read.

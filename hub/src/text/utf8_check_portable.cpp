@@ -1,4 +1,4 @@
-// The check of builds without simdjson (the Windows build): eight ASCII bytes at a time, the rest decoded.
+// The UTF-8 check without vector instructions: eight ASCII bytes at a time, the rest decoded.
 #include <cstdint>
 #include <cstring>
 
@@ -6,7 +6,7 @@
 
 namespace hub::text {
 
-bool is_utf8(std::string_view text) {
+bool is_utf8_portable(std::string_view text) {
     constexpr std::uint64_t high_bits = 0x8080808080808080u;
     std::size_t at = 0;
     while (at < text.size()) {
