@@ -13,6 +13,8 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libbrotli-dev libssl-dev libidn2-dev libunistring-dev libcurl4-openssl-dev
   libsecret-1-dev
   googletest libgtest-dev libbenchmark-dev
+  # the fuzz targets (tools/run-fuzz.sh): clang, and its runtime with libFuzzer and the sanitizers
+  clang libclang-rt-dev
   # the C++ sources' formatting, checked by the tests (tools/check-format.sh)
   clang-format
   # window tests

@@ -2,7 +2,8 @@
 # Installs what the tests need, builds, and runs every test:
 #   C++ unit tests (also under AddressSanitizer + UndefinedBehaviorSanitizer), hub-invoke against the real
 #   command table, the page-shell modules' node:test tests, the real window end to end under Xvfb, the
-#   installed files and the Debian package, and the Windows build of the core under Wine.
+#   installed files and the Debian package, the fuzz targets for a few seconds each, and the Windows build of
+#   the core under Wine.
 # Every suite runs even when an earlier one failed; the exit status says whether all passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -131,6 +132,10 @@ suite package bash tests/package/run.sh build
 suite sanitize-build configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON \
     -DHUB_WITH_SHELL=OFF -- hub_core_tests hub_host_tests
 suite sanitize ctest --test-dir build-sanitize --output-on-failure -L unit
+
+# Every fuzz target for a few seconds from its seeds (one test each), after building them with clang: about
+# 5 minutes on a fresh 2-core machine, most of it the build. tools/fuzz-long.sh runs them for longer.
+suite fuzz bash tools/run-fuzz.sh 5
 
 suite windows bash tools/run-windows-tests.sh
 
