@@ -16,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool too_deep = hub::text_nested_deeper_than(text, hub::dispatch::max_call_depth);
     if (too_deep) require(!call && call.error() == hub::dispatch::call_too_deep, "a call nested too deeply passed");
 
+    // JSON text holds no NUL: the library would read one as the end of the text, so a call with one is refused.
+    if (text.find('\0') != std::string_view::npos) {
+        require(!call, "a call text with a NUL byte parsed");
+        return 0;
+    }
     const hub::Json parsed = hub::Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         require(!call, "a call that is not JSON parsed");

@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool has_nul = path.find('\0') != std::string_view::npos;
     require(!(posix && has_nul) && !(windows && has_nul), "a path with a NUL character taken");
     require(!posix || path.starts_with('/'), "a POSIX path not from the root taken");
-    require(!windows || path.size() >= 3, "a Windows path too short to be absolute taken");
+    const bool from_drive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool from_share =
+        path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+    require(!windows || from_drive || from_share, "a Windows path neither from a drive nor a share taken");
     require(!windows || !path.starts_with('-'), "a Windows path starting with - taken");
     return 0;
 }

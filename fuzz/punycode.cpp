@@ -13,10 +13,13 @@ using hub::fuzz::require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     if (data[0] & 1) {
-        // Code points from three bytes each, any value up to U+10FFFF.
+        // Code points from three bytes each, any value up to U+10FFFF but the surrogates, as labels decoded
+        // from text hold.
         std::u32string label;
         for (std::size_t at = 1; at + 3 <= size; at += 3) {
-            label.push_back(static_cast<char32_t>((data[at] << 16 | data[at + 1] << 8 | data[at + 2]) % 0x110000));
+            const auto code_point =
+                static_cast<char32_t>((data[at] << 16 | data[at + 1] << 8 | data[at + 2]) % 0x110000);
+            if (code_point < 0xD800 || code_point > 0xDFFF) label.push_back(code_point);
         }
         const auto encoded = punycode_encode(label);
         if (!encoded) return 0;

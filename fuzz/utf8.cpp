@@ -4,6 +4,7 @@
 #include "text/utf8.hpp"
 
 #include "fuzz_check.hpp"
+#include "text/utf8_portable.hpp"
 
 using namespace hub::text;
 using hub::fuzz::require;

@@ -139,8 +139,15 @@ TEST(PercentDecode, DecodesEscapesAndReplacesInvalidUtf8) {
         const char* decoded;
     };
     const Case cases[] = {
-        {"plain", "plain"},      {"a%20b", "a b"},        {"%e2%82%ac", "\xE2\x82\xAC"},
-        {"%FF", "\xEF\xBF\xBD"}, {"%C3", "\xEF\xBF\xBD"}, {"%zz%4", "%zz%4"},
+        {"plain", "plain"},
+        {"a%20b", "a b"},
+        {"%e2%82%ac", "\xE2\x82\xAC"},
+        {"%FF", "\xEF\xBF\xBD"},
+        {"%C3", "\xEF\xBF\xBD"},
+        // A cut sequence is one U+FFFD, as browsers read it; the byte that broke it is read again.
+        {"%E2%82", "\xEF\xBF\xBD"},
+        {"%E2%82A", "\xEF\xBF\xBDA"},
+        {"%zz%4", "%zz%4"},
         {"100%", "100%"},
     };
     for (const Case& c : cases) {

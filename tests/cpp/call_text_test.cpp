@@ -37,6 +37,9 @@ TEST(CallText, LimitsAreCheckedBeforeTheTextIsParsed) {
         {"one byte past it", R"({"command":"c"})" + padding.substr(14), std::string(call_too_large)},
         {"not JSON", "{\"command\":", "the bridge message is not a JSON object"},
         {"not an object", "[1]", "the bridge message is not a JSON object"},
+        // The JSON library reads a NUL as the text's end: without the check this would be the plain call.
+        {"a NUL byte and more after a call", std::string(R"({"command":"installed_apps"})") + '\0' + "{",
+         "the bridge message is not a JSON object"},
         {"no command", R"({"args":{}})", "the bridge message names no command"},
     };
     for (const Case& c : cases) {

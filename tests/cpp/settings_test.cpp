@@ -103,7 +103,10 @@ TEST_F(SettingsStore, NullRemovesAKeyAndTheFileIsRewrittenAnyway) {
 
 TEST_F(SettingsStore, DamagedOrNonObjectFilesReadAsEmptyAndAreReplaced) {
     const fs::path settings = file();
-    for (const std::string damaged : {"[1,2]", "{\"a\":", "\"text\"", "{\"a\":\"\xFF\"}", ""}) {
+    // The last one is an object, then a NUL, which the JSON library would read as the text's end.
+    const std::string damaged_files[] = {
+        "[1,2]", "{\"a\":", "\"text\"", "{\"a\":\"\xFF\"}", "", std::string("{\"a\":1}\0x", 9)};
+    for (const std::string& damaged : damaged_files) {
         SCOPED_TRACE(damaged);
         std::ofstream(settings, std::ios::binary) << damaged;
         EXPECT_EQ(load_settings(settings), Json::object());

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/utf8_portable.hpp"
+
 namespace hub::text {
 namespace {
 

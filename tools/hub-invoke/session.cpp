@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/json_nesting.hpp"
 #include "dispatch/call_text.hpp"
 #include "text/utf8.hpp"
 
@@ -38,7 +39,7 @@ private:
     // The call on the line; `id` is set as soon as the line shows one.
     static Result<dispatch::Call> read_call(const std::string& line, Json& id) {
         HUB_TRY(dispatch::check_call_limits(line));
-        Json parsed = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+        Json parsed = parse_json_text(line);
         if (parsed.is_discarded() || !parsed.is_object()) return fail("hub-invoke: the line is not a JSON object");
         if (const auto given = parsed.find("id"); given != parsed.end()) id = *given;
         const auto command = parsed.find("command");

@@ -131,7 +131,7 @@ Result<HttpClient> account_http_client(std::chrono::milliseconds whole) {
 
 std::optional<Json> answer_json(std::string_view body) {
     if (text_nested_deeper_than(body, max_answer_depth)) return std::nullopt;
-    Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+    Json parsed = parse_json_text(body);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }

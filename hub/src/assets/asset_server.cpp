@@ -10,22 +10,6 @@ namespace hub::assets {
 
 namespace {
 
-// Each byte that does not start a well-formed sequence becomes one U+FFFD.
-std::string replace_invalid_utf8(std::string_view bytes) {
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const text::Decoded decoded = text::decode_at(bytes, i);
-        if (decoded.well_formed) {
-            out.append(bytes.substr(i, decoded.length));
-            i += decoded.length;
-        } else {
-            text::append_utf8(out, text::replacement_character);
-            ++i;
-        }
-    }
-    return out;
-}
-
 bool ends_with_any(std::string_view path, std::initializer_list<std::string_view> suffixes) {
     for (std::string_view suffix : suffixes) {
         if (path.ends_with(suffix)) return true;
@@ -51,7 +35,10 @@ std::optional<Found> find_with_fallbacks(const AssetSet& set, const std::string&
 
 }  // namespace
 
-std::string percent_decode(std::string_view escaped) { return replace_invalid_utf8(text::percent_decode(escaped)); }
+// Each ill-formed sequence becomes one U+FFFD, as browsers and the rest of the Hub decode.
+std::string percent_decode(std::string_view escaped) {
+    return text::encode_utf8(text::decode_utf8(text::percent_decode(escaped)));
+}
 
 std::string content_type_for(std::string_view path, std::string_view bytes) {
     if (is_html(path)) return "text/html";

@@ -50,4 +50,12 @@ inline bool value_nested_deeper_than(const Json& value, std::size_t depth) {
     return false;
 }
 
+// JSON text from outside the process, or a discarded value when it is not exactly one JSON value.
+// nlohmann::json reads a NUL byte as the end of the text, so "{}" followed by a NUL and anything at all
+// would be taken as "{}"; JSON has no place for a raw NUL, so a text holding one is refused here.
+inline Json parse_json_text(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return Json(Json::value_t::discarded);
+    return Json::parse(text, nullptr, /*allow_exceptions=*/false);
+}
+
 }  // namespace hub

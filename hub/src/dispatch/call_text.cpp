@@ -15,7 +15,7 @@ Result<void> check_call_limits(std::string_view text) {
 
 Result<Call> parse_call(std::string_view text) {
     HUB_TRY(check_call_limits(text));
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    Json parsed = parse_json_text(text);
     if (parsed.is_discarded() || !parsed.is_object()) return fail("the bridge message is not a JSON object");
     const auto command = parsed.find("command");
     if (command == parsed.end() || !command->is_string()) return fail("the bridge message names no command");

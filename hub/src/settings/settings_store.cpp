@@ -47,7 +47,7 @@ Stored read_stored(const fs::path& file) {
         return {.damaged = true};
     }
     // The parser refuses invalid UTF-8 as it refuses any other damage.
-    Json settings = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    Json settings = parse_json_text(text);
     if (settings.is_discarded() || !settings.is_object()) return {.damaged = true};
     return {.settings = std::move(settings)};
 }

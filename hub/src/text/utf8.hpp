@@ -26,10 +26,6 @@ Decoded decode_at(std::string_view text, std::size_t at);
 // build gives it the fastest check it has.
 bool is_utf8(std::string_view text);
 
-// The same check eight ASCII bytes at a time and the rest decoded: is_utf8 of the builds without simdjson
-// (the Windows build). Every build has it, so that the two checks are tested against each other.
-bool is_utf8_portable(std::string_view text);
-
 // Every ill-formed sequence (as decode_at takes it) becomes one U+FFFD, the way browsers decode.
 std::u32string decode_utf8(std::string_view bytes);
 

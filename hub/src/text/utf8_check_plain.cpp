@@ -1,6 +1,7 @@
 // The check of builds without simdjson (the Windows build).
 
 #include "text/utf8.hpp"
+#include "text/utf8_portable.hpp"
 
 namespace hub::text {
 

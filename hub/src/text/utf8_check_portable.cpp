@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "text/utf8.hpp"
+#include "text/utf8_portable.hpp"
 
 namespace hub::text {
 
