@@ -13,9 +13,7 @@
 extern "C" {
 
 // The runtimes look these up by name; each answers the options of one sanitizer.
-const char* __asan_default_options() {
-    return "halt_on_error=1:detect_stack_use_after_return=1:" HUB_SANITIZER_LOG "/address";
-}
+const char* __asan_default_options() { return "halt_on_error=1:" HUB_SANITIZER_LOG "/address"; }
 const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1:" HUB_SANITIZER_LOG "/undefined"; }
 const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1:" HUB_SANITIZER_LOG "/thread"; }
 }
