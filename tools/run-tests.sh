@@ -149,8 +149,7 @@ with_sanitizer_reports() {
     return "$status"
 }
 
-# The sanitizer builds make only what their suites run: the unit tests and the programs tests/cli starts
-# (no window, no benchmark).
+# The sanitizer builds make only what their suites run (no window, no benchmark).
 sanitizer_build() {
     local folder=$1 options=()
     shift
@@ -158,23 +157,22 @@ sanitizer_build() {
     configure_and_build "$folder" "${options[@]}" -DHUB_WITH_SHELL=OFF "$@"
 }
 
-# AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests and hub-invoke with the programs it starts.
+# AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests (the programs above ran theirs already).
 suite sanitize-build sanitizer_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON \
-    -- hub_core_tests hub_host_tests hub-invoke suite-app-simulator url-parse
+    -- hub_core_tests hub_host_tests
 # The layering's probes check what compiles, which the first build did already.
 suite sanitize with_sanitizer_reports build-sanitize \
     ctest --test-dir build-sanitize --output-on-failure -L unit -E '^layers[.]'
-suite sanitize-hub-invoke with_sanitizer_reports build-sanitize env HUB_BUILD_DIR=build-sanitize node --test tests/cli/
 
 # ThreadSanitizer, optimised a little (it slows every memory access) and with only the line tables a report
-# needs: the unit tests, and the hub-invoke tests that run calls side by side in one process or wait on the
-# secret store and the sign-in listener.
+# needs: the unit tests, and hub-invoke's tests once more against its sanitized build, which runs calls side
+# by side on its workers (--session), waits on the secret store and the sign-in listener, and starts the
+# other programs those tests use.
 suite threads-build sanitizer_build build-threads -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-    -DHUB_SANITIZE_THREADS=ON -- hub_core_tests hub-invoke suite-app-simulator
+    -DHUB_SANITIZE_THREADS=ON -- hub_core_tests hub-invoke suite-app-simulator url-parse
 suite threads with_sanitizer_reports build-threads \
     ctest --test-dir build-threads --output-on-failure -L unit -E '^layers[.]'
-suite threads-hub-invoke with_sanitizer_reports build-threads env HUB_BUILD_DIR=build-threads \
-    node --test tests/cli/sign-in.test.js tests/cli/account-token-store.test.js tests/cli/hub-invoke.test.js
+suite threads-hub-invoke with_sanitizer_reports build-threads env HUB_BUILD_DIR=build-threads node --test tests/cli/
 
 suite windows bash tools/run-windows-tests.sh
 
