@@ -55,9 +55,13 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
     if (!top_frame_key) return fail("no random bytes for the page API's key: " + top_frame_key.error());
     auto content = adopt(webkit_user_content_manager_new());
     install_page_api(content.get(), host.commands, top_frame_key.value());
+    const bool probed = !options.startup_probe.empty();
+    if (probed) inject_script(content.get(), options.startup_probe);
 
-    WebKitWebView* view = create_page_view(
-        {.context = web_context.get(), .content = content.get(), .controlled_by_automation = options.allow_automation});
+    WebKitWebView* view = create_page_view({.context = web_context.get(),
+                                            .content = content.get(),
+                                            .controlled_by_automation = options.allow_automation,
+                                            .console_to_stdout = probed});
     HubWindow window(configuration.window, view, context.caption_frame);
     BridgeTransport transport(content.get(), window, dispatcher.get(), top_frame_key.value());
     std::optional<AutomationHost> automation;
