@@ -15,7 +15,6 @@ std::span<const std::span<const unsigned char>> startup_probe_files();
 
 int main() {
     const std::span<const unsigned char> probe = bench::startup_probe_files().front();
-    hub::shell::GtkShell shell(
-        {.startup_probe = {reinterpret_cast<const char*>(probe.data()), probe.size()}});
+    hub::shell::GtkShell shell({.startup_probe = {reinterpret_cast<const char*>(probe.data()), probe.size()}});
     return hub::run(shell, hub::assets::embedded_assets());
 }

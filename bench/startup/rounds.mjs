@@ -41,11 +41,14 @@ function environmentFile(file) {
 // xvfb-run's server asks for the cookie it wrote.
 const shared = { DISPLAY: process.env.DISPLAY, XAUTHORITY: process.env.XAUTHORITY ?? '', NO_AT_BRIDGE: '1', PATH: '/usr/bin:/bin' };
 const home = options['bare-home'];
+const hubEnvironment = environmentFile(options['hub-env']);
+// Both on the same session bus, as on a desktop: with one, WebKit starts a bus proxy for its sandbox.
+const bus = { DBUS_SESSION_BUS_ADDRESS: hubEnvironment.DBUS_SESSION_BUS_ADDRESS ?? '' };
 const subjects = {
-  hub: { program: options.hub, env: { ...environmentFile(options['hub-env']), ...shared }, waitFor: 'drawn' },
+  hub: { program: options.hub, env: { ...hubEnvironment, ...shared }, waitFor: 'drawn' },
   bare: {
     program: options.bare,
-    env: { ...shared, HOME: home, XDG_CONFIG_HOME: `${home}/config`, XDG_DATA_HOME: `${home}/data`, XDG_CACHE_HOME: `${home}/cache` },
+    env: { ...shared, ...bus, HOME: home, XDG_CONFIG_HOME: `${home}/config`, XDG_DATA_HOME: `${home}/data`, XDG_CACHE_HOME: `${home}/cache` },
     waitFor: 'first-script',
   },
 };
