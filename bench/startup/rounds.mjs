@@ -215,6 +215,9 @@ for (const [label, field, format] of rows) {
   );
 }
 lines.push(`${'hub: first script -> drawn'.padEnd(32)}${ms(median(hubDrawn)).padStart(10)}`);
+// Each round's two runs sit side by side, so their own ratio leaves out the machine's slower and faster spells.
+const paired = results.hub.map((run, index) => run.firstScript / results.bare[index].firstScript);
+lines.push(`${'first script, rounds\' own ratios'.padEnd(32)}${'median'.padStart(10)}${ratio(median(paired), 1).padStart(20)}`);
 lines.push(`drawn with: ${results.hub[0].drawnDetail}; processes hub ${results.hub[0].processes}, bare ${results.bare[0].processes}`);
 const unreadable = [...results.hub, ...results.bare].reduce((sum, run) => sum + run.unreadable, 0);
 if (unreadable > 0) lines.push(`note: ${unreadable} process memory readings were not permitted (sandboxed processes)`);
