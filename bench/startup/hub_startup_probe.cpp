@@ -8,13 +8,13 @@
 #include "host/startup.hpp"
 #include "shell/gtk/gtk_shell.hpp"
 
-namespace bench {
+namespace hub::shell {
 // startup_probe.js; generated from it at build time.
 std::span<const std::span<const unsigned char>> startup_probe_files();
-}  // namespace bench
+}  // namespace hub::shell
 
 int main() {
-    const std::span<const unsigned char> probe = bench::startup_probe_files().front();
+    const std::span<const unsigned char> probe = hub::shell::startup_probe_files().front();
     hub::shell::GtkShell shell({.startup_probe = {reinterpret_cast<const char*>(probe.data()), probe.size()}});
     return hub::run(shell, hub::assets::embedded_assets());
 }
