@@ -7,8 +7,9 @@
 # applications, seventeen recent documents, signed in at the account-site peer, a keyring and session bus
 # of its own, as tools/run-demo.sh makes them) and the bare window. It prints medians and the Hub's
 # figures as ratios of the bare window's (bench/startup/rounds.mjs says what each figure is). Builds in
-# BUILD_DIR (build/ by default, configured as the test script does). Takes about 10 s a round on two idle
-# cores; run it on an otherwise quiet machine, or with many rounds.
+# BUILD_DIR (build/ by default, configured as the test script does). Each round starts both programs and
+# waits for them to settle; on a busy machine the figures scatter, so give it many rounds and read the
+# median of the rounds' own ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-15}
