@@ -85,14 +85,19 @@ TEST_F(NoSecretService, AccountCommandsOnWorkersReadWholeSettingsWhileTheMainThr
     ASSERT_TRUE(settings::store_setting(settings_file(), "uiKept", "kept"));
     constexpr int calls = 16;
     std::atomic<int> finished = 0;
+    std::atomic<bool> writing = false;
     std::mutex mutex;
     std::vector<std::string> wrong;
     {
         dispatch::WorkerPool pool;
         for (int call = 0; call < calls; ++call) {
             pool.submit([&, call](std::stop_token) {
+                writing.wait(false);  // the reads overlap the writes
                 account_client::LocalAccount account(configuration);
-                const std::string kept = account.load_settings().value("uiKept", "");
+                std::string kept;
+                for (int read = 0; read < 100 && kept != "lost"; ++read) {
+                    kept = account.load_settings().value("uiKept", "lost");
+                }
                 const Result<Json> answer = call % 2 == 0 ? account_client::account_whoami(configuration)
                                                           : account_client::hub_account_summary(configuration);
                 const std::string outcome = answer ? answer->dump() : answer.error();
@@ -109,6 +114,8 @@ TEST_F(NoSecretService, AccountCommandsOnWorkersReadWholeSettingsWhileTheMainThr
         for (int write = 0; finished.load() < calls; ++write) {
             ASSERT_TRUE(settings::store_setting(settings_file(), "uiTheme", write % 2 == 0 ? "dark" : "light"));
             ASSERT_TRUE(settings::store_setting(settings_file(), "accountName", write % 3 == 0 ? Json("Ada") : Json()));
+            writing = true;
+            writing.notify_all();
         }
     }
     EXPECT_EQ(wrong, std::vector<std::string>{});
