@@ -193,9 +193,14 @@ Sent HttpClient::send(const HttpRequest& request) {
     if (!handle) return last_failure(false);
     if (!restrict_request(handle.get())) return last_failure(false);
 
+    // Every step's bound is set before sending: Wine applies them to the connection when it opens or takes one
+    // from its pool, and not when they change afterwards.
     const int left = deadline.left_ms();
     const int connect = settings_.connect ? std::min(left, static_cast<int>(settings_.connect->count())) : left;
-    if (!WinHttpSetTimeouts(handle.get(), left, connect, left, left)) return last_failure(false);
+    if (!WinHttpSetTimeouts(handle.get(), left, connect, left, left) ||
+        !set_dword_option(handle.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(left))) {
+        return last_failure(false);
+    }
 
     const std::wstring headers = request_headers(request);
     const std::string body = request.json_body.value_or(std::string());
@@ -206,10 +211,6 @@ Sent HttpClient::send(const HttpRequest& request) {
     if (!sent) return last_failure(false);
 
     if (deadline.passed()) return failure(ERROR_WINHTTP_TIMEOUT, false);
-    if (!set_dword_option(handle.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
-                          static_cast<DWORD>(deadline.left_ms()))) {
-        return last_failure(false);
-    }
     if (!WinHttpReceiveResponse(handle.get(), nullptr)) return last_failure(false);
     return read_body(handle.get(), response_status(handle.get()), deadline);
 }
