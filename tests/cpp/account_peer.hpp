@@ -62,7 +62,8 @@ private:
     }
 
     static Json control(account_client::Method method, std::string_view route, const Json& body) {
-        Result<account_client::HttpClient> client = account_client::HttpClient::make({.whole = std::chrono::seconds(20)});
+        Result<account_client::HttpClient> client =
+            account_client::HttpClient::make({.whole = std::chrono::seconds(20)});
         EXPECT_TRUE(client) << client.error();
         if (!client) return nullptr;
         account_client::HttpRequest request{.method = method, .url = url() + std::string(route)};

@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view planted = "planted-t0ken-5d27";
 
-std::string error_of(const Result<Json>& result) { return result ? "(answered " + result->dump() + ")" : result.error(); }
+std::string error_of(const Result<Json>& result) {
+    return result ? "(answered " + result->dump() + ")" : result.error();
+}
 
 // A configuration folder of its own (the roaming folder of the test's Wine prefix on Windows), with no
 // secret store on Linux (the token then goes to the settings file) and DPAPI on Windows.

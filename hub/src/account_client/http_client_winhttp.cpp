@@ -1,6 +1,7 @@
 // The Windows build's sending: WinHTTP's synchronous interface.
 // https://learn.microsoft.com/en-us/windows/win32/winhttp/winhttp-sessions-overview
 #include <windows.h>
+
 #include <winhttp.h>
 
 #include <algorithm>
@@ -41,10 +42,10 @@ private:
 // WinHTTP's own codes (12001 and up) have their texts in winhttp.dll, not in the system's table.
 std::string winhttp_error_text(DWORD code) {
     wchar_t* wide = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
-                                            FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&wide),
-                                        0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                       GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&wide), 0, nullptr);
     if (length == 0) return platform::os_error_message(static_cast<int>(code));
     std::string message = platform::narrow(std::wstring_view(wide, length));
     LocalFree(wide);
