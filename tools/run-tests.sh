@@ -159,7 +159,7 @@ sanitizer_build() {
 
 # AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests (the programs above ran theirs already).
 suite sanitize-build sanitizer_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON \
-    -- hub_core_tests hub_host_tests
+    -- hub_core_tests hub_host_tests hub_account_client_tests
 # The layering's probes check what compiles, which the first build did already.
 suite sanitize with_sanitizer_reports build-sanitize \
     ctest --test-dir build-sanitize --output-on-failure -L unit -E '^layers[.]'
@@ -169,7 +169,7 @@ suite sanitize with_sanitizer_reports build-sanitize \
 # by side on its workers (--session), waits on the secret store and the sign-in listener, and starts the
 # other programs those tests use.
 suite threads-build sanitizer_build build-threads -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-    -DHUB_SANITIZE_THREADS=ON -- hub_core_tests hub-invoke suite-app-simulator url-parse
+    -DHUB_SANITIZE_THREADS=ON -- hub_core_tests hub_account_client_tests hub-invoke suite-app-simulator url-parse
 suite threads with_sanitizer_reports build-threads \
     ctest --test-dir build-threads --output-on-failure -L unit -E '^layers[.]'
 suite threads-hub-invoke with_sanitizer_reports build-threads env HUB_BUILD_DIR=build-threads node --test tests/cli/
