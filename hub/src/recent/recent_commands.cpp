@@ -52,14 +52,14 @@ void register_commands(bridge::CommandTable& table) {
                .injected = bridge::Injected::None,
                .params = {{"id", bridge::ArgKind::Text}, {"starred", bridge::ArgKind::Optional}},
                .run = [](const bridge::CallContext&, const bridge::Arguments& args) -> Result<Json> {
-                   return forget_recent(args.text("id"), starred_key(args));
+                   return forget_recent_with_star(args.text("id"), starred_key(args));
                }});
     table.add({.name = "launch_recent",
                .runs = bridge::Runs::Main,
                .injected = bridge::Injected::None,
                .params = {{"id", bridge::ArgKind::Text}, {"starred", bridge::ArgKind::Optional}},
                .run = [](const bridge::CallContext&, const bridge::Arguments& args) -> Result<Json> {
-                   return launch_recent(args.text("id"), starred_key(args));
+                   return launch_recent_with_star(args.text("id"), starred_key(args));
                }});
     // Asking the file manager goes over the session bus, which may take a while to answer: not on the loop.
     table.add({.name = "open_recent_folder",

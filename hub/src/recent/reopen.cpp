@@ -20,7 +20,7 @@ Result<RecentItem> resolve_recent(std::string_view id, std::optional<std::string
     return std::move(*item);
 }
 
-Result<Json> launch_recent(std::string_view id, std::optional<std::string_view> starred_key) {
+Result<Json> launch_recent_with_star(std::string_view id, std::optional<std::string_view> starred_key) {
     auto item = resolve_recent(id, starred_key);
     if (!item) return fail(item.error());
     if (auto started = apps::start_app(*apps::find_app(item->app), item->path); !started) return fail(started.error());

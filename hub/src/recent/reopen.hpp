@@ -17,7 +17,8 @@ Result<RecentItem> resolve_recent(std::string_view id, std::optional<std::string
 
 // The launch_recent command: resolve_recent, then starts the application with the path exactly as the log
 // holds it. Null once the process has started.
-Result<Json> launch_recent(std::string_view id, std::optional<std::string_view> starred_key = std::nullopt);
+Result<Json> launch_recent_with_star(std::string_view id, std::optional<std::string_view> starred_key);
+inline Result<Json> launch_recent(std::string_view id) { return launch_recent_with_star(id, std::nullopt); }
 
 // The open_recent_folder command: resolve_recent, then shows the document in the person's file manager,
 // selected in its folder. Null once the file manager was asked.

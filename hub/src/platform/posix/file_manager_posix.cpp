@@ -11,8 +11,8 @@
 #include "platform/file_manager.hpp"
 #include "platform/files.hpp"
 #include "platform/os_error.hpp"
-#include "platform/process.hpp"
 #include "platform/platform.hpp"
+#include "platform/process.hpp"
 
 namespace hub::platform {
 
@@ -57,10 +57,10 @@ bool show_items_on_bus(const std::filesystem::path& item) {
         return false;
     }
     const gchar* const uris[] = {uri.get(), nullptr};
-    const std::unique_ptr<GVariant, GVariantUnref> reply(g_dbus_connection_call_sync(
-        bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, show_items_timeout_ms,
-        nullptr, &error));
+    const std::unique_ptr<GVariant, GVariantUnref> reply(
+        g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                    "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""),
+                                    nullptr, G_DBUS_CALL_FLAGS_NONE, show_items_timeout_ms, nullptr, &error));
     if (!reply) {
         g_clear_error(&error);
         return false;

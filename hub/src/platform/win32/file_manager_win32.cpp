@@ -2,6 +2,7 @@
 // the item.
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include <string>
