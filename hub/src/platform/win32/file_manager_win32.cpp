@@ -29,6 +29,8 @@ Error shell_failure(HRESULT result) {
 
 }  // namespace
 
+// FIXME: built by the Windows build but not exercised under Wine yet: Wine's shell opens its own file
+// manager window, and no test watches for it.
 Result<void> show_in_file_manager(const std::filesystem::path& item) {
     // The call runs on a worker thread that may not have COM yet; a thread that already has it keeps its
     // own apartment.
