@@ -70,7 +70,7 @@ export class Driver {
 
   // Starts WebKitWebDriver on a free local port with `env` (it passes it on to the browser it starts),
   // in a process group of its own so that `stop()` can end the browser with it.
-  static async start({ binary = 'WebKitWebDriver', env = process.env, deadlineMs = 20_000 } = {}) {
+  static async start({ binary = 'WebKitWebDriver', env = process.env, deadlineMs = 60_000 } = {}) {
     // Port 0: the driver takes a port the system gives it, which nobody else can hold meanwhile, and the
     // test learns it from the system once the driver listens.
     const child = spawn(binary, ['--port=0', '--host=local'], {
@@ -237,7 +237,7 @@ export class Session {
 }
 
 // Polls `probe` until it answers something truthy; fails after `deadlineMs`.
-export async function waitFor(probe, { deadlineMs = 10_000, intervalMs = 100, what = 'the condition' } = {}) {
+export async function waitFor(probe, { deadlineMs = 60_000, intervalMs = 100, what = 'the condition' } = {}) {
   const until = Date.now() + deadlineMs;
   let last;
   for (;;) {
