@@ -680,6 +680,14 @@ async function refreshLocalState() {
   }
 }
 
+// Resolves once the page as it stands has been drawn: a task queued from an animation-frame callback runs
+// after that frame's rendering.
+function afterNextFrame() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+  });
+}
+
 function welcomeWord(localUser) {
   const word = text(localUser).trim().split(/\s+/)[0] || 'there';
   return /^[a-z]/.test(word) ? word[0].toUpperCase() + word.slice(1) : word;
@@ -719,6 +727,9 @@ async function start() {
   await refreshLocalState();
   state.welcomeName = welcomeWord(state.localUser);
   render();
+  // Who is signed in waits until the lists are on screen: asking reads the keyring and the account site,
+  // and the first frame with data needs neither.
+  await afterNextFrame();
   await refreshAccount();
 }
 
