@@ -4,8 +4,9 @@
 // or an argument renamed on either side, fails here instead of failing quietly in the window.
 //
 // The calls are read from the scripts' text: a call of one of the scripts' bridge helpers whose first
-// argument is the command's name, and whose second is an object written out there or a variable that is
-// only ever given objects written out in the same file.
+// argument is the command's name, and whose second is an object written out there, a variable that is
+// only ever given objects written out in the same file, or a call of a function of that file that returns
+// objects written out.
 
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
@@ -75,6 +76,38 @@ function assignedObjects(text, name) {
   return assignments.map((match) => objectKeys(text, match.index + match[0].length - 1));
 }
 
+// The key sets a function of the file answers: each object written out after "return", or as a branch of
+// a "?:" there, in the body of "function name(...)".
+function returnedObjects(text, name) {
+  const declaration = new RegExp(`\\bfunction\\s+${name}\\s*\\([^)]*\\)\\s*\\{`).exec(text);
+  if (!declaration) return [];
+  const bodyStart = declaration.index + declaration[0].length - 1;
+  const body = text.slice(bodyStart, skipBlock(text, bodyStart));
+  const found = [];
+  for (const statement of body.matchAll(/\breturn\b[^;]*;/g)) {
+    for (const literal of statement[0].matchAll(/(?:return|\?|:)\s*\{/g)) {
+      found.push(objectKeys(statement[0], literal.index + literal[0].length - 1));
+    }
+  }
+  return found;
+}
+
+// The index just past the block opening at `start` ("{").
+function skipBlock(text, start) {
+  let depth = 0;
+  for (let at = start; at < text.length; at += 1) {
+    const char = text[at];
+    if (char === '"' || char === "'" || char === '`') {
+      at = skipQuoted(text, at) - 1;
+    } else if (char === '{') {
+      depth += 1;
+    } else if (char === '}' && (depth -= 1) === 0) {
+      return at + 1;
+    }
+  }
+  return text.length;
+}
+
 // Every call of a bridge helper with a command name in `file`: {where, command, sent: [key sets] | null}.
 function callsIn(file) {
   const text = readFileSync(file, 'utf8');
@@ -85,9 +118,13 @@ function callsIn(file) {
     const command = match[2];
     if (match[3] === ')') return { where, command, sent: [[]] };
     const rest = match.index + match[0].length;
-    const argument = /^\s*(\{|[A-Za-z_$][\w$]*)/.exec(text.slice(rest));
+    const argument = /^\s*(\{|[A-Za-z_$][\w$]*)(\s*\()?/.exec(text.slice(rest));
     if (!argument) return { where, command, sent: null };
     if (argument[1] === '{') return { where, command, sent: [objectKeys(text, rest + argument[0].length - 1)] };
+    if (argument[2]) {
+      const returned = returnedObjects(text, argument[1]);
+      return { where, command, sent: returned.length > 0 ? returned : null };
+    }
     const assigned = assignedObjects(text, argument[1]);
     return { where, command, sent: assigned.length > 0 ? assigned : null };
   });
