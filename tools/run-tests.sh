@@ -3,7 +3,8 @@
 #   C++ unit tests, hub-invoke against the real command table, the page-shell modules' node:test tests, the
 #   real window end to end under Xvfb, the installed files and the Debian package; the unit tests and
 #   hub-invoke again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer; every
-#   fuzz target for a few seconds; and the Windows build of the core under Wine. The closing lines give each suite's time.
+#   fuzz target for a few seconds; and the Windows build of the core under Wine. The closing lines give each
+#   suite's time.
 # Every suite runs even when an earlier one failed; the exit status says whether all passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
