@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const hub::Json loaded = load_settings(hub::fuzz::scratch_file(bytes));
     require(loaded.is_object(), "settings that are not an object");
     const std::string written = written_form(loaded);
-    require(load_settings(hub::fuzz::scratch_file(written)) == loaded, "written settings read back otherwise");
+    // Compared as written: the file sorts its members, and the loaded object keeps the order it read.
+    require(written_form(load_settings(hub::fuzz::scratch_file(written))) == written,
+            "written settings read back otherwise");
 
     const auto [key, text] = hub::fuzz::two_parts(bytes);
     if (const auto emptied = without_text_values(text, key)) {
