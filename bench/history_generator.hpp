@@ -42,7 +42,7 @@ struct HistoryCounts {
     std::size_t hidden_documents = 0;   // forgotten at or after their last opening
     std::size_t deleted_documents = 0;  // removed from disk
     std::size_t listed_documents = 0;   // neither hidden nor deleted: the list's candidates
-    std::uint64_t bytes = 0;           // all the logs
+    std::uint64_t bytes = 0;            // all the logs
 };
 
 // Writes the history into `local_app_data`, which must be missing or empty (it is created). Throws
