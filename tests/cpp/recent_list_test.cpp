@@ -122,6 +122,23 @@ TEST_F(Recent, ALineWithABadByteIsSkippedAndTheRestOfItsLogCounts) {
     EXPECT_EQ(listed(), (Shown{"Late @ ivra", "Early @ ivra", "From Tabix @ tabix"}));
 }
 
+TEST_F(Recent, LinesOfTheFullParserAmongQuickOnesKeepTheirOwnTexts) {
+    // A title with quotes has escapes: its line goes to the full parser, whose texts last only until its next
+    // line, while the lines around it are read in place.
+    install("ivra");
+    std::vector<std::string> lines;
+    Shown newest_first;
+    for (int i = 0; i < 20; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string title = i % 3 == 0 ? "Plain " + n : "\"Quoted\" " + n;
+        const std::string minute = (i < 10 ? "0" : "") + n;
+        lines.push_back(entry("ivra", document("d" + n + ".uvir"), title, "2025-03-09T10:" + minute + ":00Z"));
+        newest_first.insert(newest_first.begin(), title + " @ ivra");
+    }
+    log("ivra.jsonl", lines);
+    EXPECT_EQ(listed(), newest_first);
+}
+
 TEST_F(Recent, LargeHistoriesReadOnTwoThreadsMergeAsOnePassWould) {
     install("ivra");
     install("wendal");
