@@ -47,14 +47,18 @@ public:
         if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
     }
 
-    // Starts loading the entry and key text of that first slot, once the slot itself has arrived.
+    // Starts loading the entry and key text of a path of that hash, once its first slot has arrived (the
+    // slots probed after it are mostly in the same cache line).
     void prefetch_entry(std::uint64_t hash) const {
         if (slots_.empty()) return;
-        const Slot& slot = slots_[hash & (slots_.size() - 1)];
-        if (slot.value == 0 || slot.hash != hash) return;
-        const auto& entry = values_[slot.value - 1];
-        __builtin_prefetch(&entry);
-        __builtin_prefetch(entry.first.data());
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask; slots_[at].value != 0; at = (at + 1) & mask) {
+            if (slots_[at].hash != hash) continue;
+            const auto& entry = values_[slots_[at].value - 1];
+            __builtin_prefetch(&entry);
+            __builtin_prefetch(entry.first.data());
+            return;
+        }
     }
 
     // Keys and values in the order they were added.
