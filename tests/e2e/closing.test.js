@@ -7,7 +7,7 @@ import { once } from 'node:events';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, test } from 'node:test';
 
-import { hubBinary, makeHubEnvironment } from './hub.js';
+import { hubBinary, makeHubEnvironment, stopHub } from './hub.js';
 import { waitFor } from './webdriver.js';
 import { closeThroughWindowManager, visibleWindowsOf, windowManagerRunning, windowName } from './x11.js';
 
@@ -19,10 +19,7 @@ before(async () => {
 });
 
 after(async () => {
-  if (hub && hub.exitCode === null && hub.signalCode === null) {
-    hub.kill('SIGKILL');
-    await once(hub, 'exit');
-  }
+  await stopHub(hub);
   await environment?.remove();
 });
 

@@ -5,6 +5,7 @@
 
 import { access, chmod, mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { constants } from 'node:fs';
+import { once } from 'node:events';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -95,6 +96,13 @@ export function renderedTexts(session, css) {
     'return Array.from(document.querySelectorAll(arguments[0]), (element) => element.innerText.trim())',
     [css],
   );
+}
+
+// Ends a Hub a test started itself, if it is still running, and waits until it is gone.
+export async function stopHub(child) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return;
+  child.kill('SIGKILL');
+  await once(child, 'exit');
 }
 
 // Starts the driver and a session on the Hub's test build. `close()` always ends both and removes the

@@ -10,7 +10,7 @@ import { access, mkdir, readdir, readFile, readlink } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { makeHubEnvironment } from '../e2e/hub.js';
+import { makeHubEnvironment, stopHub } from '../e2e/hub.js';
 import { waitFor } from '../e2e/webdriver.js';
 import { iconSizes, visibleWindowsOf, windowClass } from '../e2e/x11.js';
 import { packageFile, programName, run, succeed } from './package.js';
@@ -64,10 +64,7 @@ describe('the installed package', { timeout: 900_000 }, () => {
   });
 
   after(async () => {
-    if (hub && hub.exitCode === null && hub.signalCode === null) {
-      hub.kill('SIGKILL');
-      await once(hub, 'exit');
-    }
+    await stopHub(hub);
     await environment?.remove();
     if (installedByUs && /install ok/.test(await packageStatus(name))) await apt('purge', name);
   });
