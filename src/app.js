@@ -3,6 +3,7 @@
 // values, never as markup.
 
 import { dueLabel, filterHub, greetingFor, initials, normaliseHubSummary, relativeOpened } from './core.js';
+import { anchorForEvent, openContextMenu } from './shell/context-menu.js';
 
 document.documentElement.dataset.scriptsRan = 'true';
 
@@ -57,6 +58,15 @@ const state = {
   welcomeName: null,
   // The document keys starred on this machine, as stored.
   starred: starredKeys(),
+  // Starred documents older than the recent list reaches, as `starred_documents` last answered.
+  starredBeyond: [],
+  // The application the recent list is narrowed to, or null for all of them. Not kept between starts.
+  appFilter: null,
+  // The row that is the recent list's one tab stop, and where it was, for when that row goes.
+  focusedRecent: null,
+  focusedIndex: 0,
+  // The ids the recent table listed when it was last drawn, so a redraw announces only what changed.
+  announcedIds: null,
   // What the account dialog says while a sign-in is under way, or after a sign-in or sign-out failed;
   // null lets it describe the account.
   dialogNote: null,
@@ -170,10 +180,42 @@ function setStar(item) {
 
 // ---- Rendering
 
+// The documents of the current view before the search and the application filter. The starred view also
+// lists the starred documents beyond the recent list, which are older than all of it.
+function viewDocuments() {
+  if (state.view !== 'starred') return state.recents;
+  const listed = new Set(state.recents.map((item) => item.id));
+  const beyond = state.starredBeyond.filter((item) => !listed.has(item.id));
+  return [...state.recents, ...beyond].filter((item) => state.starred.has(documentKey(item)));
+}
+
+// Each application with documents in the view, in the order of its first document.
+function filterApps(documents) {
+  return [...new Set(documents.map((item) => text(item.app)))];
+}
+
+// The chosen application while it still has documents in the view.
+function activeAppFilter(documents) {
+  return filterApps(documents).includes(state.appFilter) ? state.appFilter : null;
+}
+
 function visibleState() {
-  const visible = filterHub(state.apps, state.recents, state.query);
-  if (state.view !== 'starred') return visible;
-  return { apps: visible.apps, recents: visible.recents.filter((item) => state.starred.has(documentKey(item))) };
+  const documents = viewDocuments();
+  const visible = filterHub(state.apps, documents, state.query);
+  const app = activeAppFilter(documents);
+  if (app === null) return visible;
+  return { apps: visible.apps, recents: visible.recents.filter((item) => text(item.app) === app) };
+}
+
+function recentById(id) {
+  return state.recents.find((item) => item.id === id) ?? state.starredBeyond.find((item) => item.id === id) ?? null;
+}
+
+// A document beyond the recent list resolves on the native side only with the star that keeps it.
+function recentArguments(id) {
+  if (state.recents.some((item) => item.id === id)) return { id };
+  const beyond = state.starredBeyond.find((item) => item.id === id);
+  return beyond ? { id, starred: documentKey(beyond) } : { id };
 }
 
 function actionAttribute(app) {
@@ -187,7 +229,8 @@ function appCard(app) {
     { class: app.installed ? 'app-card' : 'app-card unavailable' },
     element(
       'button',
-      { type: 'button', ...actionAttribute(app), 'aria-label': `Open ${text(app.name)}` },
+      // Named by what it shows (the name and the description), so a person using speech input can say it.
+      { type: 'button', ...actionAttribute(app) },
       appIcon(app.slug),
       element('strong', {}, app.name),
       element('small', {}, app.description),
@@ -228,35 +271,43 @@ function renderApps(apps) {
   if (summary) summary.textContent = installedSummaryText(state.apps.length);
 }
 
+// A row of the recent grid. The list is one tab stop (the arrow keys move between rows), so the buttons in
+// a row are reached by pointer, the row's keys and its menu, not by Tab.
 function recentRow(item) {
   const starred = state.starred.has(documentKey(item));
   return element(
     'div',
-    { class: 'recent-row', 'data-recent': item.id, role: 'button', tabindex: '0' },
+    { class: 'recent-row', 'data-recent': item.id, role: 'row', tabindex: '-1' },
     element(
-      'button',
-      {
-        type: 'button',
-        class: starred ? 'star on' : 'star',
-        'data-star': item.id,
-        'aria-label': `${starred ? 'Remove from' : 'Add to'} starred`,
-      },
-      starred ? '★' : '☆',
+      'div',
+      { class: 'star-cell', role: 'gridcell' },
+      element(
+        'button',
+        {
+          type: 'button',
+          class: starred ? 'star on' : 'star',
+          'data-star': item.id,
+          'aria-label': `${starred ? 'Remove from' : 'Add to'} starred`,
+          'aria-pressed': String(starred),
+          tabindex: '-1',
+        },
+        starred ? '★' : '☆',
+      ),
     ),
     element(
       'div',
-      { class: 'document-name' },
+      { class: 'document-name', role: 'gridcell', title: item.path },
       appIcon(item.app),
       element('div', {}, element('strong', {}, item.title), element('small', {}, item.name)),
     ),
-    element('div', { class: 'recent-app' }, appIcon(item.app), element('span', {}, appNames[item.app] ?? item.app)),
-    element('span', { class: 'recent-time' }, relativeOpened(item.openedMs)),
-    element('span', { class: 'recent-owner' }, state.accountName ?? 'You'),
+    element('div', { class: 'recent-app', role: 'gridcell' }, appIcon(item.app), element('span', {}, appNames[item.app] ?? item.app)),
+    element('span', { class: 'recent-time', role: 'gridcell' }, relativeOpened(item.openedMs)),
+    element('span', { class: 'recent-owner', role: 'gridcell' }, state.accountName ?? 'You'),
     element(
       'div',
-      { class: 'recent-actions' },
-      element('button', { type: 'button', class: 'forget-recent', 'data-forget': item.id, 'aria-label': `Forget ${text(item.title)}` }, '×'),
-      element('button', { type: 'button', class: 'row-more', 'data-recent': item.id, 'aria-label': `Open ${text(item.title)}` }, '›'),
+      { class: 'recent-actions', role: 'gridcell' },
+      element('button', { type: 'button', class: 'forget-recent', 'data-forget': item.id, 'aria-label': `Forget ${text(item.title)}`, tabindex: '-1' }, '×'),
+      element('button', { type: 'button', class: 'row-more', 'data-recent': item.id, 'aria-label': `Open ${text(item.title)}`, tabindex: '-1' }, '›'),
     ),
   );
 }
@@ -272,22 +323,90 @@ function recentsEmptyState() {
   return emptyState('empty-recents', 'No recent documents yet', 'Documents opened in Ulvanor apps will appear here.');
 }
 
+function filterButton(app, label, pressed) {
+  return element('button', { type: 'button', class: 'recent-filter-button', 'data-filter': app, 'aria-pressed': String(pressed) }, label);
+}
+
+// "All" and one button per application with documents in the view.
+function renderAppFilter() {
+  const bar = byId('recentFilter');
+  if (!bar) return;
+  const documents = viewDocuments();
+  const apps = filterApps(documents);
+  const active = activeAppFilter(documents);
+  bar.hidden = apps.length === 0;
+  bar.replaceChildren(
+    ...(apps.length === 0 ? [] : [filterButton('', 'All', active === null), ...apps.map((app) => filterButton(app, appNames[app] ?? app, active === app))]),
+  );
+}
+
+// The row that keeps the tab stop: the one that had it, else the one now where it was.
+function tabStopRow(rows) {
+  const kept = rows.find((row) => row.dataset.recent === state.focusedRecent);
+  return kept ?? rows[Math.min(state.focusedIndex, rows.length - 1)] ?? null;
+}
+
+function setTabStop(row) {
+  for (const other of document.querySelectorAll('#recentTable .recent-row[tabindex="0"]')) other.tabIndex = -1;
+  row.tabIndex = 0;
+  state.focusedRecent = row.dataset.recent;
+  state.focusedIndex = [...document.querySelectorAll('#recentTable .recent-row')].indexOf(row);
+}
+
 function renderRecents(recents) {
+  const table = byId('recentTable');
+  if (!table) return;
+  const hadFocus = table.contains(document.activeElement);
   if (recents.length === 0) {
+    table.removeAttribute('role');
+    table.removeAttribute('aria-label');
     fill('recentTable', recentsEmptyState());
     return;
   }
+  // A grid: one row per document, whose star and actions are buttons of their own.
+  table.setAttribute('role', 'grid');
+  table.setAttribute('aria-label', 'Recent documents');
+  const heading = (label, attributes = {}) => element('span', { role: 'columnheader', ...attributes }, label);
   const head = element(
     'div',
-    { class: 'recent-head' },
-    element('span'),
-    element('span', {}, 'Name'),
-    element('span', {}, 'App'),
-    element('span', {}, 'Last opened'),
-    element('span', { class: 'recent-owner' }, 'Owner'),
-    element('span'),
+    { class: 'recent-head', role: 'row' },
+    heading('', { 'aria-label': 'Starred' }),
+    heading('Name'),
+    heading('App'),
+    heading('Last opened'),
+    heading('Owner', { class: 'recent-owner' }),
+    heading('', { 'aria-label': 'Actions' }),
   );
-  fill('recentTable', head, ...recents.map(recentRow));
+  const rows = recents.map(recentRow);
+  fill('recentTable', head, ...rows);
+  const stop = tabStopRow(rows);
+  setTabStop(stop);
+  if (hadFocus) stop.focus({ preventScroll: true });
+}
+
+// Tells assistive technology what a redraw changed in the list: nothing when the same documents are
+// listed, otherwise how many are new or gone. The table itself is not live: reading it whole again every
+// refresh would drown everything else.
+function announceRecentChanges() {
+  const ids = state.recents.map((item) => item.id);
+  const before = state.announcedIds;
+  state.announcedIds = ids;
+  if (before === null) return;
+  const previous = new Set(before);
+  const current = new Set(ids);
+  const added = ids.filter((id) => !previous.has(id)).length;
+  const removed = before.filter((id) => !current.has(id)).length;
+  const parts = [];
+  if (added > 0) parts.push(`${added} new document${added === 1 ? '' : 's'}`);
+  if (removed > 0) parts.push(`${removed} document${removed === 1 ? '' : 's'} no longer listed`);
+  if (parts.length > 0) announce(`${parts.join(', ')}.`);
+}
+
+function announce(message) {
+  const status = byId('recentStatus');
+  if (!status) return;
+  // The same words twice in a row are a change too.
+  status.textContent = status.textContent === message ? `${message}\u00a0` : message;
 }
 
 function workspaceIcon(workspace) {
@@ -388,6 +507,7 @@ function render() {
   const visible = visibleState();
   if (state.listsRead) {
     renderApps(visible.apps);
+    renderAppFilter();
     renderRecents(visible.recents);
   }
   renderWorkspaces();
@@ -429,31 +549,199 @@ async function launch(slug) {
   }
 }
 
+// The recent list with the paths its menu and tooltips show.
+function readRecents() {
+  return native('recent_documents', { withPaths: true });
+}
+
+// The starred documents the recent list no longer reaches; none when they cannot be read.
+async function readStarredBeyond() {
+  if (state.starred.size === 0) return [];
+  try {
+    return list(await native('starred_documents', { keys: [...state.starred] }));
+  } catch {
+    return [];
+  }
+}
+
+// Re-reads the documents after one could not be used, so it drops out of the table.
+async function rereadRecents() {
+  try {
+    const [recents, beyond] = await Promise.all([readRecents(), readStarredBeyond()]);
+    state.recents = list(recents);
+    state.starredBeyond = beyond;
+  } catch {
+    // Keep the list we have.
+  }
+  render();
+  announceRecentChanges();
+}
+
 async function launchRecent(id) {
   try {
-    await native('launch_recent', { id });
+    await native('launch_recent', recentArguments(id));
   } catch (error) {
     toast(failureText(error));
-    // Re-read so a document that cannot be opened any more drops out of the table.
-    try {
-      state.recents = list(await native('recent_documents'));
-    } catch {
-      // Keep the list we have.
-    }
-    render();
+    await rereadRecents();
+  }
+}
+
+async function openContainingFolder(id) {
+  try {
+    await native('open_recent_folder', recentArguments(id));
+  } catch (error) {
+    toast(failureText(error));
+    await rereadRecents();
+  }
+}
+
+async function copyPath(item) {
+  try {
+    await writeToClipboard(text(item.path));
+    toast('Path copied.');
+  } catch (error) {
+    toast(failureText(error));
+  }
+}
+
+async function writeToClipboard(value) {
+  if (globalThis.navigator?.clipboard?.writeText) {
+    await navigator.clipboard.writeText(value);
+    return;
+  }
+  // Without the asynchronous clipboard: a selected text copied by the editing command.
+  const holder = element('textarea', { 'aria-hidden': 'true', style: 'position:fixed;top:0;left:0;width:1px;height:1px;opacity:0' }, value);
+  document.body.append(holder);
+  const returnFocus = document.activeElement;
+  try {
+    holder.select();
+    if (!document.execCommand('copy')) throw new Error('the copy command was refused');
+  } finally {
+    holder.remove();
+    returnFocus?.focus?.({ preventScroll: true });
   }
 }
 
 async function forgetRecent(id) {
   try {
-    await native('forget_recent', { id });
-    const recents = list(await native('recent_documents'));
-    state.recents = recents;
+    await native('forget_recent', recentArguments(id));
+    const [recents, beyond] = await Promise.all([readRecents(), readStarredBeyond()]);
+    state.recents = list(recents);
+    state.starredBeyond = beyond;
     render();
+    state.announcedIds = state.recents.map((item) => item.id);
     toast('Removed from recent documents.');
   } catch (error) {
     toast(failureText(error));
   }
+}
+
+function chooseAppFilter(app) {
+  state.appFilter = app === '' ? null : app;
+  render();
+  const shown = visibleState().recents.length;
+  const what = state.appFilter === null ? 'all applications' : appNames[state.appFilter] ?? state.appFilter;
+  announce(`Showing ${shown} document${shown === 1 ? '' : 's'} from ${what}.`);
+}
+
+// ---- The recent list's keys and menu
+
+const rowMoves = {
+  ArrowDown: (index) => index + 1,
+  ArrowUp: (index) => index - 1,
+  Home: () => 0,
+  End: (_, count) => count - 1,
+};
+
+function moveInRecents(row, key) {
+  const rows = [...document.querySelectorAll('#recentTable .recent-row')];
+  const next = rows[Math.max(0, Math.min(rows.length - 1, rowMoves[key](rows.indexOf(row), rows.length)))];
+  setTabStop(next);
+  next.focus();
+}
+
+function rowMenuItems(item) {
+  const starred = state.starred.has(documentKey(item));
+  return [
+    { id: 'open', label: 'Open' },
+    { id: 'folder', label: 'Open containing folder' },
+    { id: 'copy', label: 'Copy path', disabled: text(item.path) === '' },
+    { separator: true },
+    { id: 'star', label: starred ? 'Unstar' : 'Star' },
+    { id: 'forget', label: 'Remove from recent documents' },
+  ];
+}
+
+function focusRecentRow(id) {
+  const row = [...document.querySelectorAll('#recentTable .recent-row')].find((candidate) => candidate.dataset.recent === id);
+  if (row) {
+    setTabStop(row);
+    row.focus();
+  }
+}
+
+function chooseFromRowMenu(item, choice) {
+  // The row may have been drawn again while the menu was open.
+  focusRecentRow(item.id);
+  if (choice === 'open') launchRecent(item.id);
+  else if (choice === 'folder') openContainingFolder(item.id);
+  else if (choice === 'copy') copyPath(item);
+  else if (choice === 'star') setStar(item);
+  else if (choice === 'forget') forgetRecent(item.id);
+}
+
+function openRowMenu(row, anchor) {
+  const item = recentById(row.dataset.recent);
+  if (!item) return;
+  setTabStop(row);
+  row.focus({ preventScroll: true });
+  openContextMenu(document, rowMenuItems(item), anchor, {
+    label: text(item.title),
+    onSelect: (choice) => chooseFromRowMenu(item, choice),
+  });
+}
+
+function handleContextMenu(event) {
+  const origin = event.target instanceof Element ? event.target : null;
+  const row = origin?.closest('#recentTable .recent-row');
+  if (!row) return;
+  event.preventDefault();
+  openRowMenu(row, anchorForEvent(event));
+}
+
+// Left and Right move between the row and its buttons, as between the cells of a grid.
+function moveAcrossRow(row, key) {
+  const stops = [row, ...row.querySelectorAll('button')];
+  const at = stops.indexOf(document.activeElement);
+  const next = stops[Math.max(0, Math.min(stops.length - 1, at + (key === 'ArrowRight' ? 1 : -1)))];
+  next.focus();
+}
+
+// Keys on a row of the recent list or a button in it, or false when the key is not one of them.
+function handleRowKey(event, row) {
+  const plain = !event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey;
+  if ((event.key === 'ArrowLeft' || event.key === 'ArrowRight') && plain) {
+    event.preventDefault();
+    moveAcrossRow(row, event.key);
+    return true;
+  }
+  if (rowMoves[event.key] && plain) {
+    event.preventDefault();
+    moveInRecents(row, event.key);
+    return true;
+  }
+  if (event.key === 'Delete') {
+    event.preventDefault();
+    forgetRecent(row.dataset.recent);
+    return true;
+  }
+  if (event.key === 'ContextMenu' || (event.key === 'F10' && event.shiftKey)) {
+    // Instead of the engine's own menu event, which not every engine sends for these keys.
+    event.preventDefault();
+    openRowMenu(row, row.getBoundingClientRect());
+    return true;
+  }
+  return false;
 }
 
 function showView(view) {
@@ -515,7 +803,7 @@ const clickRules = [
     'data-star',
     (target, event) => {
       event.stopPropagation();
-      const item = state.recents.find((candidate) => candidate.id === target.dataset.star);
+      const item = recentById(target.dataset.star);
       if (item) setStar(item);
     },
   ],
@@ -526,6 +814,7 @@ const clickRules = [
       forgetRecent(target.dataset.forget);
     },
   ],
+  ['data-filter', (target) => chooseAppFilter(target.dataset.filter)],
   ['data-recent', (target) => launchRecent(target.dataset.recent)],
   ['data-workspace', (target) => openWorkspace(target.dataset.workspace)],
   ['data-upcoming', (target) => openUpcoming(target.dataset.upcoming)],
@@ -545,10 +834,13 @@ function handleClick(event) {
 }
 
 function handleKey(event) {
-  if (event.key === 'Enter' && event.target instanceof Element && event.target.classList.contains('recent-row')) {
+  const onRow = event.target instanceof Element && event.target.classList.contains('recent-row');
+  if (event.key === 'Enter' && onRow) {
     launchRecent(event.target.dataset.recent);
     return;
   }
+  const row = event.target instanceof Element ? event.target.closest('#recentTable .recent-row') : null;
+  if (row && handleRowKey(event, row)) return;
   if ((event.ctrlKey || event.metaKey) && text(event.key).toLocaleLowerCase() === 'k') {
     event.preventDefault();
     byId('search')?.focus();
@@ -668,16 +960,26 @@ async function refreshLocalState() {
   state.refreshing = true;
   try {
     // Both lists come from the same refresh, so the cards and the table always agree.
-    const [apps, recents] = await Promise.all([native('installed_apps'), native('recent_documents')]);
+    const [apps, recents, beyond] = await Promise.all([native('installed_apps'), readRecents(), readStarredBeyond()]);
     state.apps = list(apps);
     state.recents = list(recents);
+    state.starredBeyond = beyond;
     state.listsRead = true;
     render();
+    announceRecentChanges();
   } catch (error) {
     toast(failureText(error));
   } finally {
     state.refreshing = false;
   }
+}
+
+// Resolves once the page as it stands has been drawn: a task queued from an animation-frame callback runs
+// after that frame's rendering.
+function afterNextFrame() {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+  });
 }
 
 function welcomeWord(localUser) {
@@ -719,12 +1021,21 @@ async function start() {
   await refreshLocalState();
   state.welcomeName = welcomeWord(state.localUser);
   render();
+  // Who is signed in waits until the lists are on screen: asking reads the keyring and the account site,
+  // and the first frame with data needs neither.
+  await afterNextFrame();
   await refreshAccount();
 }
 
 function installListeners() {
   document.body.addEventListener('click', handleClick);
   document.body.addEventListener('keydown', handleKey);
+  document.body.addEventListener('contextmenu', handleContextMenu);
+  // A row reached by pointer becomes the list's tab stop.
+  byId('recentTable')?.addEventListener('focusin', (event) => {
+    const row = event.target instanceof Element ? event.target.closest('.recent-row') : null;
+    if (row) setTabStop(row);
+  });
   byId('search')?.addEventListener('input', handleSearch);
   byId('profileButton')?.addEventListener('click', openAccount);
   byId('accountStateButton')?.addEventListener('click', openAccount);

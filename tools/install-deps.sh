@@ -19,9 +19,13 @@ packages=(
   xvfb xauth webkit2gtk-driver xdotool imagemagick x11-utils
   # a window manager for the window tests: closing as a user does, maximising
   openbox wmctrl
+  # the settings writer killed at each step of a write in tests
+  strace
   # the account token's store in tests: a Secret Service (GNOME Keyring) on a D-Bus session bus of the
   # test's own, and secret-tool to look into it
   dbus-daemon gnome-keyring libsecret-tools
+  # a stand-in file manager on the tests' own session bus (tests/cli/file-manager-standin.py)
+  python3-gi
   # the account-site peer's own HTTPS certificate
   openssl
   # reading the X clipboard the About panel copies to

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test:
-#   C++ unit tests (also under AddressSanitizer + UndefinedBehaviorSanitizer), hub-invoke against the real
-#   command table, the page-shell modules' node:test tests, the real window end to end under Xvfb, the
-#   installed files and the Debian package, and the Windows build of the core under Wine.
+#   C++ unit tests, hub-invoke against the real command table, the page-shell modules' node:test tests, the
+#   real window end to end under Xvfb, the installed files and the Debian package; the unit tests and
+#   hub-invoke again under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer; and the
+#   Windows build of the core under Wine. The closing lines give each suite's time.
 # Every suite runs even when an earlier one failed; the exit status says whether all passed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +23,7 @@ failed_names=()
 skipped_names=()
 todo_names=()
 failed_suites=()
+timings=()
 
 # The tests ctest lists under "The following tests FAILED:", one "  N - name (why)" line each.
 ctest_failed_names() {
@@ -88,6 +90,7 @@ suite() {
     local named_before=${#failed_names[@]}
     count "$log"
     echo "=== $name: exit $status after $((SECONDS - start)) s"
+    timings+=("$name $((SECONDS - start)) s")
     if [ "$status" -ne 0 ]; then
         failed_suites+=("$name")
         # A suite that failed with no test failing (a build, the format check) counts, and is named, itself.
@@ -127,14 +130,54 @@ suite window bash tests/e2e/run.sh build
 # The install rules and the Debian package; installs it on this machine (as root) and removes it again.
 suite package bash tests/package/run.sh build
 
-# The C++ unit tests only: the programs above already ran their tests in the first build.
-suite sanitize-build configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON \
-    -DHUB_WITH_SHELL=OFF -- hub_core_tests hub_host_tests
-suite sanitize ctest --test-dir build-sanitize --output-on-failure -L unit
+# Runs a test command against a sanitizer build and fails when any of its programs left a report: the
+# programs write them to FOLDER/sanitizer-reports (tools/sanitizer-options), and a program a test started
+# and killed, or whose status the test did not look at, is found there too.
+# with_sanitizer_reports FOLDER COMMAND...
+with_sanitizer_reports() {
+    local reports=$1/sanitizer-reports status
+    shift
+    rm -rf "$reports" && mkdir -p "$reports"
+    "$@"
+    status=$?
+    local found=("$reports"/*)
+    if [ -e "${found[0]}" ]; then
+        echo "sanitizer reports in $reports:"
+        cat "${found[@]}"
+        [ "$status" -ne 0 ] || status=1
+    fi
+    return "$status"
+}
+
+# The sanitizer builds make only what their suites run (no window, no benchmark).
+sanitizer_build() {
+    local folder=$1 options=()
+    shift
+    while [ "$1" != -- ]; do options+=("$1"); shift; done
+    configure_and_build "$folder" "${options[@]}" -DHUB_WITH_SHELL=OFF "$@"
+}
+
+# AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests (the programs above ran theirs already).
+suite sanitize-build sanitizer_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON \
+    -- hub_core_tests hub_host_tests hub_account_client_tests
+# The layering's probes check what compiles, which the first build did already.
+suite sanitize with_sanitizer_reports build-sanitize \
+    ctest --test-dir build-sanitize --output-on-failure -L unit -E '^layers[.]'
+
+# ThreadSanitizer, optimised a little (it slows every memory access) and with only the line tables a report
+# needs: the unit tests, and hub-invoke's tests once more against its sanitized build, which runs calls side
+# by side on its workers (--session), waits on the secret store and the sign-in listener, and starts the
+# other programs those tests use.
+suite threads-build sanitizer_build build-threads -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+    -DHUB_SANITIZE_THREADS=ON -- hub_core_tests hub_account_client_tests hub-invoke suite-app-simulator url-parse
+suite threads with_sanitizer_reports build-threads \
+    ctest --test-dir build-threads --output-on-failure -L unit -E '^layers[.]'
+suite threads-hub-invoke with_sanitizer_reports build-threads env HUB_BUILD_DIR=build-threads node --test tests/cli/
 
 suite windows bash tools/run-windows-tests.sh
 
 echo
+echo "time per suite: $(joined ', ' "${timings[@]}"); in all $((SECONDS / 60)) min $((SECONDS % 60)) s"
 if [ "${#failed_suites[@]}" -gt 0 ]; then
     echo "failed suites: ${failed_suites[*]}"
 fi

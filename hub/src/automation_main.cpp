@@ -5,6 +5,6 @@
 #include "shell/gtk/gtk_shell.hpp"
 
 int main() {
-    hub::shell::GtkShell shell({.allow_automation = true});
+    hub::shell::GtkShell shell({.allow_automation = true, .startup_probe = {}});
     return hub::run(shell, hub::assets::embedded_assets());
 }

@@ -141,15 +141,46 @@ describe('with a Secret Service', () => {
     assert.match(secretTool(lookUp(folder)).stdout, /^tok_/);
   });
 
-  test('a 401 from who-am-I removes it from the store and the file', async () => {
-    const folder = home({ accountCache: { name: 'Ada' } });
-    await signIn(env, folder);
-    // The file may hold an older copy too (written while no store answered): both go.
-    site.setSwitch('/api/whoami/', '401');
-    assert.equal((await invoke(env, folder, 'account_whoami')).ok.status, 401);
-    site.setSwitch('/api/whoami/', 'normal');
-    assert.equal(secretTool(lookUp(folder)).status, 1);
-    assert.deepEqual(settingsOf(folder), { accountSite: site.url });
+  // The file may hold a copy too (written while no store answered) beside the one in the store, which
+  // answers: forgetting takes both, or the next start finds the copy and is signed in again.
+  describe('a copy in the settings file beside the store\'s token', () => {
+    const cases = [
+      {
+        name: 'a 401 from who-am-I',
+        forget: async (folder) => {
+          site.setSwitch('/api/whoami/', '401');
+          try {
+            assert.equal((await invoke(env, folder, 'account_whoami')).ok.status, 401);
+          } finally {
+            site.setSwitch('/api/whoami/', 'normal');
+          }
+        },
+      },
+      {
+        name: 'signing out',
+        forget: async (folder) => {
+          assert.equal((await invoke(env, folder, 'account_sign_out')).ok, null);
+          assert.equal(lastBearer('/api/sign-out/'), 'file-t0ken');
+        },
+      },
+    ];
+    for (const { name, forget } of cases) {
+      test(`${name} removes both`, async () => {
+        const folder = home({ accountCache: { name: 'Ada' } });
+        await signIn(env, folder);
+        assert.equal(secretTool(lookUp(folder)).status, 0);
+        site.acceptToken('file-t0ken');
+        writeFileSync(settingsFile(folder), JSON.stringify({ ...settingsOf(folder), accountToken: 'file-t0ken' }));
+
+        await forget(folder);
+        assert.equal(secretTool(lookUp(folder)).status, 1);
+        assert.deepEqual(settingsOf(folder), { accountSite: site.url });
+        // The next start finds nobody signed in and sends nothing.
+        const before = site.requests.length;
+        assert.deepEqual((await invoke(env, folder, 'account_whoami')).ok, { status: 0, body: null });
+        assert.equal(site.requests.length, before);
+      });
+    }
   });
 
   // Another profile (the demo, a test, a second configuration) has a folder of its own: it never finds, sends

@@ -112,19 +112,23 @@ describe('without a token nothing is sent', () => {
     { name: 'an empty token', extra: { accountToken: '' } },
     { name: 'a token that is not a text', extra: { accountToken: 7 } },
   ];
+  // The peer's own address, which a request would reach, and one that would be refused before any.
+  const addresses = [{ name: 'the site', address: () => site.url }, { name: 'an address that would be refused', address: () => 'ftp://nowhere' }];
   for (const { name, extra } of cases) {
-    test(`${name}, even with an address that would be refused`, async () => {
-      const folder = home({ accountSite: 'ftp://nowhere', uiTheme: 'dark', ...remembered, ...extra });
-      assert.deepEqual(await outcome(folder, 'account_whoami'), response(0, null));
-      assert.deepEqual(await outcome(folder, 'account_destinations'), response(0, null));
-      assert.deepEqual(await outcome(folder, 'hub_account_summary'), { status: 1, error: 'Sign in with Ulvanor first' });
-      // Signing out is only the local half then.
-      assert.deepEqual(await outcome(folder, 'account_sign_out'), { ok: null });
-      assert.deepEqual(settingsOf(folder), { accountSite: 'ftp://nowhere', uiTheme: 'dark' });
-    });
+    for (const { name: where, address } of addresses) {
+      test(`${name}, with ${where}`, async () => {
+        const accountSite = address();
+        const folder = home({ accountSite, uiTheme: 'dark', ...remembered, ...extra });
+        assert.deepEqual(await outcome(folder, 'account_whoami'), response(0, null));
+        assert.deepEqual(await outcome(folder, 'account_destinations'), response(0, null));
+        assert.deepEqual(await outcome(folder, 'hub_account_summary'), { status: 1, error: 'Sign in with Ulvanor first' });
+        // Signing out is only the local half then.
+        assert.deepEqual(await outcome(folder, 'account_sign_out'), { ok: null });
+        assert.deepEqual(settingsOf(folder), { accountSite, uiTheme: 'dark' });
+        assert.deepEqual(site.requests, [], 'the peer was sent a request');
+      });
+    }
   }
-
-  test('the peer saw none of it', () => assert.deepEqual(site.requests, []));
 });
 
 describe('who-am-I and destinations', () => {
@@ -203,21 +207,29 @@ describe('who-am-I and destinations', () => {
   });
 
   test('a site that cannot be reached is named by the suite site\'s host', async () => {
-    const closed = await freePort();
+    const closed = refusingPort();
     const folder = signedIn(`http://127.0.0.1:${closed}`);
     assert.deepEqual(await outcome(folder, 'account_whoami'), { status: 1, error: 'Could not reach ulvanor.example.' });
     assert.equal(settingsOf(folder).accountToken, token);
   });
 });
 
-// A port nothing listens on.
-async function freePort() {
-  const server = createServer();
-  await new Promise((listening) => server.listen(0, '127.0.0.1', listening));
-  const { port } = server.address();
-  await new Promise((closed) => server.close(closed));
-  return port;
+// A port on 127.0.0.1 that refuses every connection for as long as the test holds it: bound, so nobody else
+// can take it, and never listening. Node's public API binds only to listen, so the handle is its own.
+function refusingPort() {
+  const { TCP, constants } = process.binding('tcp_wrap');
+  const handle = new TCP(constants.SOCKET);
+  const failure = handle.bind('127.0.0.1', 0);
+  assert.equal(failure, 0, `bind failed: ${failure}`);
+  const address = {};
+  handle.getsockname(address);
+  held.push(handle);
+  return address.port;
 }
+const held = [];
+after(() => {
+  for (const handle of held) handle.close();
+});
 
 // The browser's half of a sign-in, as the account script does it: a challenge from a verifier, the
 // authorization address, and the code the site redirects back with.
@@ -307,7 +319,7 @@ describe('signing out', () => {
 
   test('forgets whatever the site answers, and when it cannot be reached or is refused', async () => {
     site.setSwitch('/api/sign-out/', '500');
-    const closed = await freePort();
+    const closed = refusingPort();
     for (const accountSite of [site.url, `http://127.0.0.1:${closed}`, 'http://evil.example']) {
       const folder = signedIn(accountSite);
       const { ok, ms } = await invoke(folder, 'account_sign_out');
@@ -404,7 +416,7 @@ describe('the summary', () => {
   });
 
   test('an unreachable site names the failure', async () => {
-    const closed = await freePort();
+    const closed = refusingPort();
     const { status, error } = await outcome(signedIn(`http://127.0.0.1:${closed}`), 'hub_account_summary');
     assert.equal(status, 1);
     assert.match(error, /^Could not reach Ulvanor account data: Failed to connect to 127\.0\.0\.1 port \d+/);

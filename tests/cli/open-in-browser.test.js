@@ -3,7 +3,7 @@
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -16,23 +16,30 @@ const hubInvoke = join(buildDir, 'tools/hub-invoke/hub-invoke');
 
 let sandbox;
 let bin;
-let record;
+let records;
 before(() => {
   sandbox = mkdtempSync(join(tmpdir(), 'hub-browser-'));
   bin = join(sandbox, 'bin');
-  record = join(sandbox, 'opened.jsonl');
+  records = join(sandbox, 'opened');
   mkdirSync(bin);
-  // Records its argument vector, one JSON line per start, the way a test can read it back exactly.
+  // Records its argument vector, one file per start, written aside and renamed into place, so that a file a
+  // test finds is whole.
   writeFileSync(
     join(bin, 'xdg-open'),
-    `#!${process.execPath}\nrequire('fs').appendFileSync(${JSON.stringify(record)}, JSON.stringify(process.argv.slice(2)) + '\\n');\n`,
+    `#!${process.execPath}
+const { writeFileSync, renameSync } = require('fs');
+const file = require('path').join(${JSON.stringify(records)}, process.pid + '.json');
+writeFileSync(file + '.part', JSON.stringify(process.argv.slice(2)));
+renameSync(file + '.part', file);
+`,
     { mode: 0o755 },
   );
 });
 after(() => rmSync(sandbox, { recursive: true, force: true }));
 
 function openInBrowser(url, path = `${bin}:/usr/bin:/bin`) {
-  rmSync(record, { force: true });
+  rmSync(records, { recursive: true, force: true });
+  mkdirSync(records);
   const result = spawnSync(hubInvoke, ['open_in_browser', JSON.stringify({ url })], {
     encoding: 'utf8',
     env: { PATH: path, HOME: sandbox },
@@ -40,9 +47,28 @@ function openInBrowser(url, path = `${bin}:/usr/bin:/bin`) {
   return { status: result.status, stdout: result.stdout.trim(), stderr: result.stderr.trim() };
 }
 
+// The argument vectors the handler was started with, once it has been started at least once.
 async function opened() {
-  for (let i = 0; i < 100 && !existsSync(record); i += 1) await new Promise((wait) => setTimeout(wait, 50));
-  return readFileSync(record, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
+  const deadline = Date.now() + 20_000;
+  for (;;) {
+    const files = readdirSync(records).filter((name) => name.endsWith('.json'));
+    if (files.length > 0) return files.map((name) => JSON.parse(readFileSync(join(records, name), 'utf8')));
+    if (Date.now() > deadline) throw new Error('the URL handler was not started');
+    await new Promise((wait) => setTimeout(wait, 25));
+  }
+}
+
+// After a refusal: the next address that opens is the only one the handler is started with. A handler the
+// refused call had started would have been started before it (hub-invoke answers once its child runs).
+async function assertNothingOpened() {
+  assert.deepEqual(readdirSync(records), []);
+  const marker = 'https://ulvanor.example/after-a-refusal';
+  const result = spawnSync(hubInvoke, ['open_in_browser', JSON.stringify({ url: marker })], {
+    encoding: 'utf8',
+    env: { PATH: `${bin}:/usr/bin:/bin`, HOME: sandbox },
+  });
+  assert.equal(result.status, 0, result.stderr);
+  assert.deepEqual(await opened(), [[marker]]);
 }
 
 describe('addresses that open', () => {
@@ -82,9 +108,9 @@ describe('addresses that are refused', () => {
     ['http://0x7f.0.0.1:8123/', insecure],
   ];
   for (const [url, error] of cases) {
-    test(JSON.stringify(url), () => {
+    test(JSON.stringify(url), async () => {
       assert.deepEqual(openInBrowser(url), { status: 1, stdout: '', stderr: error });
-      assert.equal(existsSync(record), false);
+      await assertNothingOpened();
     });
   }
 
@@ -102,7 +128,7 @@ describe('crafted addresses', () => {
     test(name, async () => {
       if (refused) {
         assert.deepEqual(openInBrowser(url), { status: 1, stdout: '', stderr: refused });
-        assert.equal(existsSync(record), false);
+        await assertNothingOpened();
       } else {
         assert.deepEqual(openInBrowser(url), { status: 0, stdout: 'null', stderr: '' });
         assert.deepEqual(await opened(), [[handed]]);

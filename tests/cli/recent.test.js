@@ -55,15 +55,28 @@ function makeSuite(name) {
       assert.equal(status, 0, err);
       return JSON.parse(out);
     },
-    async runs(count) {
-      for (let i = 0; i < 200; i += 1) {
-        const lines = existsSync(this.record) ? readFileSync(this.record, 'utf8').trim().split('\n') : [];
-        if (lines.length >= count) return lines.map((line) => JSON.parse(line));
-        await new Promise((wait) => setTimeout(wait, 25));
-      }
-      throw new Error(`the simulator did not record ${count} runs`);
+    // The first `count` runs the simulator recorded, once it has written them whole.
+    runs(count) {
+      return completeLines(this.record, count, 'the simulator to record its runs');
+    },
+    // The first `count` lines of an application's log, once they are written whole.
+    logLines(slug, count) {
+      return completeLines(join(root, 'Ulvanor', 'recent', `${slug}.jsonl`), count, `${slug}.jsonl to grow`);
     },
   };
+}
+
+// Waits for `file` to hold `count` whole lines (each up to its LF: a line being written is not one yet) and
+// answers them parsed.
+async function completeLines(file, count, what) {
+  const deadline = Date.now() + 20_000;
+  for (;;) {
+    const text = existsSync(file) ? readFileSync(file, 'utf8') : '';
+    const lines = text.split('\n').slice(0, -1);
+    if (lines.length >= count) return lines.slice(0, count).map((text) => JSON.parse(text));
+    if (Date.now() > deadline) throw new Error(`waited in vain for ${what}: ${JSON.stringify(text)}`);
+    await new Promise((wait) => setTimeout(wait, 25));
+  }
 }
 
 const line = (record) => `${JSON.stringify(record)}\n`;
@@ -170,6 +183,8 @@ describe('reopening and forgetting', () => {
     const [run] = await suite.runs(1);
     assert.equal(run.slug, 'ivra');
     assert.deepEqual(run.argv, [older]);
+    // The simulator logs the document after it recorded the run.
+    await suite.logLines('ivra', 2);
 
     const after = suite.recent();
     assert.equal(after[0].id, second.id);

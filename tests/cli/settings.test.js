@@ -122,25 +122,75 @@ describe('concurrent writers', () => {
     const stored = JSON.parse(readFileSync(settingsFile(home), 'utf8'));
     assert.equal(Object.keys(stored).length, 50);
   });
+});
 
-  test('a writer killed at any moment leaves the old file or the new one, whole', async () => {
-    const home = configHome('killed');
-    const big = 'x'.repeat(120 * 1024); // a long write (one argument holds at most 128 KiB), so kills land inside it too
-    assert.equal(invoke(home, ['set_setting', JSON.stringify({ key: 'ui.v', value: `0${big}` })]).status, 0);
-    let killedMidway = 0;
-    for (let round = 1; round <= 60; round += 1) {
-      const child = spawn(hubInvoke, ['set_setting', JSON.stringify({ key: 'ui.v', value: `${round}${big}` })], {
-        env: env(home),
-        stdio: 'ignore',
-      });
-      const exited = new Promise((done) => child.on('exit', (code, signal) => done(signal)));
-      await new Promise((wait) => setTimeout(wait, Math.floor(Math.random() * 12)));
-      child.kill('SIGKILL');
-      if ((await exited) === 'SIGKILL') killedMidway += 1;
-      const stored = JSON.parse(readFileSync(settingsFile(home), 'utf8'));
-      assert.deepEqual(Object.keys(stored), ['ui.v']);
-      assert.ok(stored['ui.v'].endsWith(big));
+// The writer runs under strace, which kills it on entering one system call on the settings files: every
+// call of a whole write is a step, found by tracing one first, so each kill lands at a known point of the
+// write (the temporary file made, written, flushed, renamed, ...) and the trace shows where it landed.
+describe('a writer killed at each step of its write', () => {
+  const big = 'x'.repeat(120 * 1024); // one argument holds at most 128 KiB
+  // A long value, then a short one: a writer that rewrote the file in place would leave a tail or a hole.
+  const [before, after] = [`old${big}`, 'new'];
+  const watched = (home) => ['', 'settings.json', 'settings.json.part', 'settings.json.lock']
+    .map((name) => join(home, identifier, name));
+
+  function exited(child) {
+    return new Promise((done) => child.on('exit', (code, signal) => done({ code, signal })));
+  }
+
+  function write(home, value) {
+    return exited(spawn(hubInvoke, ['set_setting', JSON.stringify({ key: 'ui.v', value })], { env: env(home), stdio: 'ignore' }));
+  }
+
+  // Runs set_setting under strace; `kill` as {name, occurrence} sends SIGKILL on entering that call.
+  // Answers how it ended, the trace, and the names of the calls traced, in their order.
+  async function traced(home, value, kill) {
+    const trace = join(home, 'trace');
+    const options = watched(home).flatMap((path) => ['-P', path]);
+    if (kill) {
+      options.push('-e', `trace=${kill.name}`, '-e', `inject=${kill.name}:signal=SIGKILL:when=${kill.occurrence}`);
     }
-    assert.ok(killedMidway > 0, 'no writer was killed before it finished');
+    const args = ['-f', '-qq', '-o', trace, ...options, hubInvoke, 'set_setting', JSON.stringify({ key: 'ui.v', value })];
+    const child = spawn('strace', args, { env: env(home), stdio: 'ignore' });
+    const [ended] = await Promise.race([Promise.all([exited(child)]), new Promise((_, failed) => child.on('error', failed))]);
+    const text = readFileSync(trace, 'utf8');
+    // One call a line, "PID name(arguments) = result" ("= ?" for the call a kill ended).
+    const lines = text.split('\n').filter((line) => /^\d+\s+\w+\(/.test(line));
+    return { ...ended, text, lines, calls: lines.map((line) => /^\d+\s+(\w+)\(/.exec(line)[1]) };
+  }
+
+  function storedValue(home) {
+    const stored = JSON.parse(readFileSync(settingsFile(home), 'utf8'));
+    assert.deepEqual(Object.keys(stored), ['ui.v']);
+    return stored['ui.v'];
+  }
+
+  test('each step leaves the old file or the new one, whole, and the next write succeeds', { concurrency: 4 }, async (t) => {
+    const home = configHome('killed');
+    assert.deepEqual(await write(home, before), { code: 0, signal: null });
+    const whole = await traced(home, after);
+    assert.deepEqual({ code: whole.code, signal: whole.signal }, { code: 0, signal: null });
+    assert.equal(storedValue(home), after);
+    assert.ok(whole.calls.includes('write'), `no write on the settings files:\n${whole.text}`);
+
+    const seen = new Map();
+    const steps = whole.calls.map((name) => {
+      seen.set(name, (seen.get(name) ?? 0) + 1);
+      return { name, occurrence: seen.get(name) };
+    });
+    // Each step in a folder of its own, a few at once: most of the time goes to waiting for the disk.
+    await Promise.all(steps.map((step, index) => t.test(`step ${index + 1}: ${step.name} #${step.occurrence}`, async () => {
+      const stepHome = configHome(`killed-${index + 1}`);
+      assert.deepEqual(await write(stepHome, before), { code: 0, signal: null });
+      const killed = await traced(stepHome, after, step);
+      // The kill landed where it was aimed: on entering that call, nothing after it.
+      assert.equal(killed.signal, 'SIGKILL', `not killed (status ${killed.code}):\n${killed.text}`);
+      assert.match(killed.lines.at(-1), new RegExp(`^\\d+\\s+${step.name}\\(.*= \\?$`), killed.text);
+      assert.equal(killed.calls.length, step.occurrence, killed.text);
+      assert.ok([before, after].includes(storedValue(stepHome)), 'the file holds neither the old value nor the new one');
+
+      assert.deepEqual(await write(stepHome, after), { code: 0, signal: null });
+      assert.equal(storedValue(stepHome), after);
+    })));
   });
 });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -144,6 +145,65 @@ TEST(LogReader, PassesOverLinesTooLongToUseInLinearTimeAndBoundedMemory) {
         // Far above what it takes (well under a second without sanitizers); reading the rest of the line
         // again for each range took close to a minute.
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    }
+}
+
+// An application appends to its log while the Hub reads it. Every line that was there when reading began is
+// read whole, and whatever was appended meanwhile comes after them: whole lines, in order, none twice, for a
+// whole read and for a range reaching past the end.
+TEST(LogReader, ALogAppendedToWhileItIsReadGivesWholeLinesInOrder) {
+    struct Case {
+        const char* name;
+        LogReader::LineRange range;
+        std::size_t lines_per_append;
+    };
+    const Case cases[] = {
+        {"the whole log, a line at a time", {}, 1},
+        {"the whole log, a window's worth at a time", {}, 20'000},
+        {"a range from the middle past the end", {200'000, std::numeric_limits<std::uint64_t>::max()}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        std::vector<std::string> written;
+        std::string text;
+        for (int i = 0; i < 60'000; ++i) {
+            written.push_back("{\"line\":" + std::to_string(i) + "}");
+            text += written.back() + "\n";
+        }
+        const std::size_t there_before = written.size();
+        const fs::path file = dir.write_file("log.jsonl", text);
+
+        std::ofstream appender(file, std::ios::binary | std::ios::app);
+        LogReader reader;
+        std::vector<std::string> lines;
+        int blocks = 0;
+        const bool complete = reader.for_each_block(
+            file,
+            [&](std::string_view block) {
+                for (LogLines::iterator line(block), end; line != end; ++line) lines.emplace_back(*line);
+                ++blocks;
+                std::string appended;
+                for (std::size_t i = 0; i < c.lines_per_append; ++i) {
+                    written.push_back("{\"appended\":" + std::to_string(written.size()) + "}");
+                    appended += written.back() + "\n";
+                }
+                appender << appended << std::flush;
+                return blocks < 1000;
+            },
+            c.range);
+        EXPECT_TRUE(complete);
+        ASSERT_GT(blocks, 1);
+
+        // Where the range's first line is among those written.
+        std::size_t first = 0;
+        if (c.range.from > 0) {
+            std::uint64_t offset = 0;
+            while (offset < c.range.from) offset += written[first++].size() + 1;
+        }
+        ASSERT_GE(lines.size(), there_before - first);
+        ASSERT_LE(lines.size(), written.size() - first);
+        for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], written[first + i]) << i;
     }
 }
 

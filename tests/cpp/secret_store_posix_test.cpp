@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <mutex>
 #include <vector>
 
+#include "account_client/account_requests.hpp"
 #include "account_client/local_account.hpp"
+#include "account_client/summary.hpp"
 #include "config/configuration.hpp"
+#include "dispatch/worker_pool.hpp"
 #include "platform/secret_store.hpp"
 #include "settings/settings_store.hpp"
 #include "test_env.hpp"
@@ -71,6 +76,50 @@ TEST_F(NoSecretService, TheTokenGoesToTheOwnerOnlySettingsFileAndForgettingRemov
     EXPECT_EQ(settings::load_settings(settings_file()), Json::parse(R"({"uiTheme":"dark"})"));
     account_client::LocalAccount after(configuration);
     EXPECT_EQ(after.token(after.load_settings(), site).value_or("failed"), std::nullopt);
+}
+
+// The window writes settings on the main thread while account commands read them on workers: every read
+// sees a whole file, holding what was there before the writes began, and no command fails for it.
+TEST_F(NoSecretService, AccountCommandsOnWorkersReadWholeSettingsWhileTheMainThreadWritesThem) {
+    const config::Configuration& configuration = config::configuration();
+    ASSERT_TRUE(settings::store_setting(settings_file(), "uiKept", "kept"));
+    constexpr int calls = 16;
+    std::atomic<int> finished = 0;
+    std::atomic<bool> writing = false;
+    std::mutex mutex;
+    std::vector<std::string> wrong;
+    {
+        dispatch::WorkerPool pool;
+        for (int call = 0; call < calls; ++call) {
+            pool.submit([&, call](std::stop_token) {
+                writing.wait(false);  // the reads overlap the writes
+                account_client::LocalAccount account(configuration);
+                std::string kept;
+                for (int read = 0; read < 100 && kept != "lost"; ++read) {
+                    kept = account.load_settings().value("uiKept", "lost");
+                }
+                const Result<Json> answer = call % 2 == 0 ? account_client::account_whoami(configuration)
+                                                          : account_client::hub_account_summary(configuration);
+                const std::string outcome = answer ? answer->dump() : answer.error();
+                const std::string expected =
+                    call % 2 == 0 ? R"({"status":0,"body":null})" : std::string(account_client::sign_in_first);
+                {
+                    std::lock_guard lock(mutex);
+                    if (kept != "kept") wrong.push_back("uiKept read as \"" + kept + "\"");
+                    if (outcome != expected) wrong.push_back(outcome);
+                }
+                ++finished;
+            });
+        }
+        for (int write = 0; finished.load() < calls; ++write) {
+            ASSERT_TRUE(settings::store_setting(settings_file(), "uiTheme", write % 2 == 0 ? "dark" : "light"));
+            ASSERT_TRUE(settings::store_setting(settings_file(), "accountName", write % 3 == 0 ? Json("Ada") : Json()));
+            writing = true;
+            writing.notify_all();
+        }
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
+    EXPECT_EQ(settings::load_settings(settings_file())["uiKept"], "kept");
 }
 
 // A token is sent only to the site that issued it; one kept before sites were, in this folder, is the

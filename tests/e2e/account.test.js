@@ -151,7 +151,12 @@ describe('the account in the real window', { timeout: 240_000 }, () => {
 
   test('a sign-in through the dialog and the browser shows the name, workspaces and upcoming work', async () => {
     await signInThroughDialog(hub);
-    const [visit] = (await readFile(environment.browserLog, 'utf8')).trim().split('\n').map((line) => JSON.parse(line));
+    // The browser notes its visit once the callback page has come back, which may be after the Hub showed
+    // the account: its note is waited for, a whole line.
+    const [visit] = await waitFor(async () => {
+      const lines = (await readFile(environment.browserLog, 'utf8').catch(() => '')).split('\n').slice(0, -1);
+      return lines.length > 0 ? lines.map((line) => JSON.parse(line)) : null;
+    }, { what: 'the browser to note its visit' });
     assert.equal(visit.status, 302);
     assert.match(visit.location, /^http:\/\/127\.0\.0\.1:\d+\/callback\?code=/);
     assert.equal(visit.callbackStatus, 200);

@@ -118,14 +118,22 @@ describe('the window frame', { timeout: 300_000 }, () => {
       await pressButton();
       const dragging = await waitFor(() => page('window.__dragging'), { what: 'the page to start the drag' });
       assert.equal(dragging, 'started');
-      // In steps, as a hand moves: away from the screen's edges, where the window manager would resist.
-      for (let step = 1; step <= 5; step += 1) await movePointer(from.x - 20 * step, from.y - 6 * step);
-      await releaseButton();
-      const moved = await waitFor(async () => {
-        const now = await windowGeometry(hub.windowId);
-        return now.x !== start.x ? now : null;
-      }, { what: 'the window to move' });
-      assert.deepEqual({ x: moved.x, y: moved.y }, { x: start.x - 100, y: start.y - 30 });
+      try {
+        // In steps, as a hand moves: away from the screen's edges, where the window manager would resist.
+        for (let step = 1; step <= 5; step += 1) await movePointer(from.x - 20 * step, from.y - 6 * step);
+        // The window manager takes the drag over a moment after the press and follows only the moves it
+        // sees from then on: the pointer shakes at its last place until the window is there, and the
+        // button is released only then.
+        const to = { x: from.x - 100, y: from.y - 30 };
+        await waitFor(async () => {
+          await movePointer(to.x + 1, to.y);
+          await movePointer(to.x, to.y);
+          const now = await windowGeometry(hub.windowId);
+          return now.x === start.x - 100 && now.y === start.y - 30;
+        }, { what: `the window to move from ${start.x},${start.y} by -100,-30` });
+      } finally {
+        await releaseButton();
+      }
     });
 
     test('the page maximises and restores the window, and maximised it has no frame', async (t) => {

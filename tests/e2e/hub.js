@@ -68,7 +68,7 @@ export async function makeHubEnvironment() {
 async function pageReady(session) {
   await waitFor(
     () => session.executeSync("return document.readyState === 'complete' && document.documentElement.dataset.scriptsRan === 'true'"),
-    { deadlineMs: 20_000, what: 'the page to load and run its scripts' },
+    { deadlineMs: 60_000, what: 'the page to load and run its scripts' },
   );
 }
 

@@ -194,6 +194,8 @@ describe('the page', { timeout: 180_000 }, () => {
           document.body.append(link);
           link.click();
         }`, [elsewhere]);
+      // FIXME: a refused navigation leaves no trace the test could wait for (the window drops it), so this
+      // waits a second for one that was let through to arrive; a slow machine could let it arrive later.
       await new Promise((resolve) => setTimeout(resolve, 1_000));
       assert.equal(await hub.session.url(), 'ulvanor://localhost/index.html');
       assert.equal(await hub.session.executeSync('return window.__stillHere ?? false'), true);

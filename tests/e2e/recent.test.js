@@ -7,7 +7,6 @@ import { execFile } from 'node:child_process';
 import { mkdtemp, readFile, realpath, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 
@@ -52,28 +51,38 @@ describe('the Hub on a lived-in machine', { timeout: 300_000 }, () => {
   after(() => hub?.close());
 
   // What the Hub's command table answers in the sandbox right now.
-  async function invoke(command) {
-    const { stdout } = await execFileAsync(hubInvokeBinary, [command], { env, timeout: 10_000, encoding: 'utf8' });
+  async function invoke(command, args) {
+    const argv = args === undefined ? [command] : [command, JSON.stringify(args)];
+    const { stdout } = await execFileAsync(hubInvokeBinary, argv, { env, timeout: 10_000, encoding: 'utf8' });
     return JSON.parse(stdout);
   }
 
-  // The runs the simulator recorded so far, without their working folder.
+  // The runs the simulator recorded so far (each line once it is whole), without their working folder.
   async function simulatorRuns() {
     const text = await readFile(runsFile, 'utf8').catch(() => '');
-    return text.split('\n').filter(Boolean).map((line) => {
+    return text.split('\n').slice(0, -1).map((line) => {
       const { slug, argv } = JSON.parse(line);
       return { slug, argv };
     });
   }
 
-  // The runs that `act` caused: those recorded up to a moment after the first one, so that one press
-  // starting an application twice shows.
+  // The runs that `act` caused, so that one press starting an application twice shows: once its first run
+  // is recorded, an application no test presses is started here, and the runs before that one's are
+  // the press's. A second start by the press is made before the first one is recorded.
   async function runsCausedBy(act) {
     const earlier = (await simulatorRuns()).length;
     await act();
     await waitFor(async () => (await simulatorRuns()).length > earlier, { what: 'the simulator to record a run' });
-    await sleep(500);
-    return (await simulatorRuns()).slice(earlier);
+    const pressed = ['ivra', 'morva', 'wendal', 'rufto'];
+    const marker = sandbox.expected.installed.find((slug) => !pressed.includes(slug));
+    assert.ok(marker, 'no installed application is left to mark the end of the runs');
+    assert.equal(await invoke('launch_app', { slug: marker }), null);
+    const runs = await waitFor(async () => {
+      const now = (await simulatorRuns()).slice(earlier);
+      const end = now.findIndex((run) => run.slug === marker);
+      return end >= 0 ? now.slice(0, end) : null;
+    }, { what: 'the marking run' });
+    return runs;
   }
 
   function rows() {
@@ -170,13 +179,18 @@ describe('the Hub on a lived-in machine', { timeout: 300_000 }, () => {
     const ids = async () => (await rows()).map((row) => row.id);
     const id = await idOf('Reading List');
     const others = (await ids()).filter((shown) => shown !== id);
+    // Every showing of the toast is noted as it happens: it hides again after a while, which a slow look
+    // could miss.
+    await hub.session.executeSync(`const toast = document.getElementById('toast');
+      window.__toastsShown = [];
+      new MutationObserver(() => {
+        if (toast.classList.contains('show')) window.__toastsShown.push(toast.textContent);
+      }).observe(toast, { attributes: true, childList: true, characterData: true, subtree: true });`);
     await press(`#recentTable .forget-recent[data-forget="${id}"]`);
     await waitFor(async () => !(await ids()).includes(id), { what: 'the row to go' });
     assert.deepEqual(await ids(), others);
-    const toast = await hub.session.executeSync(
-      "const toast = document.getElementById('toast'); return { text: toast.textContent, shown: toast.classList.contains('show') }",
-    );
-    assert.deepEqual(toast, { text: 'Removed from recent documents.', shown: true });
+    await waitFor(() => hub.session.executeSync('return window.__toastsShown.length > 0'), { what: 'the toast' });
+    assert.deepEqual(await hub.session.executeSync('return [...new Set(window.__toastsShown)]'), ['Removed from recent documents.']);
     assert.ok(!(await invoke('recent_documents')).some((document) => document.id === id));
   });
 });

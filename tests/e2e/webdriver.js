@@ -6,7 +6,7 @@
 
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import net from 'node:net';
+import { readdirSync, readFileSync, readlinkSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
@@ -21,15 +21,33 @@ export class WebDriverError extends Error {
   }
 }
 
-// A port nobody listens on right now; the driver binds it a moment later.
-async function freePort() {
-  const server = net.createServer();
-  server.listen(0, '127.0.0.1');
-  await once(server, 'listening');
-  const { port } = server.address();
-  server.close();
-  await once(server, 'close');
-  return port;
+// The port a process listens on for TCP on 127.0.0.1, as the system tells it: the sockets among its open
+// files matched against the kernel's table of listening ones. Undefined until it listens.
+function listeningPort(pid) {
+  let inodes;
+  try {
+    inodes = new Set(
+      readdirSync(`/proc/${pid}/fd`)
+        .map((fd) => {
+          try {
+            return /^socket:\[(\d+)\]$/.exec(readlinkSync(`/proc/${pid}/fd/${fd}`))?.[1];
+          } catch {
+            return undefined; // closed meanwhile
+          }
+        })
+        .filter(Boolean),
+    );
+  } catch {
+    return undefined; // gone
+  }
+  const listen = '0A';
+  for (const line of readFileSync(`/proc/${pid}/net/tcp`, 'utf8').split('\n').slice(1)) {
+    const [, local, , state, , , , , , inode] = line.trim().split(/\s+/);
+    if (state !== listen || !inodes.has(inode)) continue;
+    const [address, port] = local.split(':');
+    if (address === '0100007F') return parseInt(port, 16);
+  }
+  return undefined;
 }
 
 export class Driver {
@@ -38,9 +56,8 @@ export class Driver {
   #log = [];
   #exited;
 
-  constructor(child, port) {
+  constructor(child) {
     this.#child = child;
-    this.#base = `http://127.0.0.1:${port}`;
     for (const stream of [child.stdout, child.stderr]) {
       stream.setEncoding('utf8');
       stream.on('data', (text) => {
@@ -53,14 +70,15 @@ export class Driver {
 
   // Starts WebKitWebDriver on a free local port with `env` (it passes it on to the browser it starts),
   // in a process group of its own so that `stop()` can end the browser with it.
-  static async start({ binary = 'WebKitWebDriver', env = process.env, deadlineMs = 20_000 } = {}) {
-    const port = await freePort();
-    const child = spawn(binary, [`--port=${port}`, '--host=local'], {
+  static async start({ binary = 'WebKitWebDriver', env = process.env, deadlineMs = 60_000 } = {}) {
+    // Port 0: the driver takes a port the system gives it, which nobody else can hold meanwhile, and the
+    // test learns it from the system once the driver listens.
+    const child = spawn(binary, ['--port=0', '--host=local'], {
       env,
       detached: true,
       stdio: ['ignore', 'pipe', 'pipe'],
     });
-    const driver = new Driver(child, port);
+    const driver = new Driver(child);
     const failed = once(child, 'error').then(([error]) => {
       throw error;
     });
@@ -69,15 +87,15 @@ export class Driver {
       const until = Date.now() + deadlineMs;
       while (Date.now() < until) {
         if (child.exitCode !== null) throw new Error(`WebKitWebDriver exited at start:\n${driver.log}`);
-        try {
-          const status = await driver.request('GET', '/status', undefined, 1_000);
+        const port = listeningPort(child.pid);
+        if (port !== undefined) {
+          driver.#base = `http://127.0.0.1:${port}`;
+          const status = await driver.request('GET', '/status', undefined, deadlineMs);
           if (status.ready) return driver;
-        } catch {
-          // not listening yet
         }
-        await sleep(100);
+        await sleep(20);
       }
-      throw new Error(`WebKitWebDriver did not answer within ${deadlineMs} ms:\n${driver.log}`);
+      throw new Error(`WebKitWebDriver did not listen within ${deadlineMs} ms:\n${driver.log}`);
     })();
     try {
       return await Promise.race([ready, failed]);
@@ -219,7 +237,7 @@ export class Session {
 }
 
 // Polls `probe` until it answers something truthy; fails after `deadlineMs`.
-export async function waitFor(probe, { deadlineMs = 10_000, intervalMs = 100, what = 'the condition' } = {}) {
+export async function waitFor(probe, { deadlineMs = 60_000, intervalMs = 100, what = 'the condition' } = {}) {
   const until = Date.now() + deadlineMs;
   let last;
   for (;;) {

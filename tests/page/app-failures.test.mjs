@@ -40,7 +40,7 @@ describe('the Hub page under failure and over time', { timeout: 240_000 }, () =>
       }),
     });
     try {
-      await page.click('#appCards [aria-label="Open Tabix"]');
+      await page.click('#appCards [data-launch="tabix"]:not(.new-button)');
       await page.waitForFunction(() => document.querySelectorAll('#appCards article').length === 1);
       assert.equal(await toastText(page), 'Ulvanor could not start Tabix');
       assert.deepEqual(await cardNames(page), ['Ivra']);

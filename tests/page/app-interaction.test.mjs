@@ -107,7 +107,7 @@ describe('the Hub page answers', { timeout: 180_000 }, () => {
       { name: "the row's open button opens it once", click: '.recent-row[data-recent="r3"] .row-more', calls: { launch_recent: [{ id: 'r3' }] } },
       { name: 'the star never opens the row', click: '[data-star="r3"]', calls: { launch_recent: [] } },
       { name: 'forgetting never opens the row', click: '[data-forget="r3"]', calls: { launch_recent: [], forget_recent: [{ id: 'r3' }] } },
-      { name: 'an installed card starts its application', click: '#appCards [aria-label="Open Ivra"] strong', calls: { launch_app: [{ slug: 'ivra' }], open_in_browser: [] } },
+      { name: 'an installed card starts its application', click: '#appCards [data-launch="ivra"] strong', calls: { launch_app: [{ slug: 'ivra' }], open_in_browser: [] } },
       { name: '"+ New" starts it as well', click: '#appCards .new-button[data-launch="tabix"]', calls: { launch_app: [{ slug: 'tabix' }] } },
       { name: 'the sidebar starts an installed application', click: '#appNav [data-launch="ivra"] img', calls: { launch_app: [{ slug: 'ivra' }] } },
       {

@@ -102,15 +102,15 @@ describe('the Hub page draws', { timeout: 180_000 }, () => {
       );
       assert.deepEqual(cards, [
         {
-          className: 'app-card', colour: '#126ff2', soft: '#e5f0ff', launch: 'ivra', download: null, label: 'Open Ivra',
+          className: 'app-card', colour: '#126ff2', soft: '#e5f0ff', launch: 'ivra', download: null, label: null,
           icon: './assets/ivra.png', iconAlt: '', name: 'Ivra', description: 'Documents and letters', extra: ['new-button', '+ New', 'ivra'],
         },
         {
-          className: 'app-card', colour: '#0db56c', soft: '#e4f8ec', launch: 'tabix', download: null, label: 'Open Tabix',
+          className: 'app-card', colour: '#0db56c', soft: '#e4f8ec', launch: 'tabix', download: null, label: null,
           icon: './assets/tabix.png', iconAlt: '', name: 'Tabix', description: 'Spreadsheets', extra: ['new-button', '+ New', 'tabix'],
         },
         {
-          className: 'app-card unavailable', colour: '#0869e8', soft: '#e7f1ff', launch: null, download: 'zeta', label: 'Open Zeta',
+          className: 'app-card unavailable', colour: '#0869e8', soft: '#e7f1ff', launch: null, download: 'zeta', label: null,
           icon: './assets/zeta.png', iconAlt: '', name: 'Zeta', description: 'A newcomer', extra: ['new-button', 'Install', 'zeta'],
         },
       ]);
@@ -158,7 +158,7 @@ describe('the Hub page draws', { timeout: 180_000 }, () => {
         ['r4', 'Notes', 'notes.zt', 'zeta', 'Just now'],
       ]);
       assert.deepEqual(rows[0], {
-        recent: 'r1', role: 'button', tabindex: '0',
+        recent: 'r1', role: 'row', tabindex: '0',
         star: ['r1', 'Add to starred', '☆'],
         title: 'Budget', file: 'Budget.uvtb', app: 'Tabix', icon: './assets/tabix.png', time: '5 minutes ago', owner: 'You',
         forget: ['r1', 'Forget Budget', '×'],

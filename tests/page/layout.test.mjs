@@ -226,8 +226,8 @@ describe('empty states and states the pointer brings', () => {
       await page.mouse.move(5, 600);
       assert.equal(await opacity(), '0');
       await page.focus('.recent-row');
-      await page.keyboard.press('Tab');
-      await page.keyboard.press('Tab');
+      await page.keyboard.press('ArrowRight');
+      await page.keyboard.press('ArrowRight');
       assert.equal(await page.evaluate(() => document.activeElement.className), 'forget-recent');
       assert.equal(await opacity(), '1');
     } finally {

@@ -29,6 +29,11 @@ const windowCalls = async (page) => (await commandsCalled(page)).filter((command
 const forgetCalls = (page) => page.evaluate(() => {
   window.hostScript.calls.length = 0;
 });
+// The caption's hover poll interval (titlebar.js).
+const HOVER_POLL_MS = 32;
+// Resolves once a page timer of `ms` fired: the page runs its timers in the order they are due, so a poll
+// still running would have fired before it, however slow the machine.
+const pageTimersRun = (page, ms) => page.evaluate((wait) => new Promise((resolve) => setTimeout(resolve, wait)), ms);
 const root = (page, name) => page.evaluate((attribute) => document.documentElement.getAttribute(attribute), name);
 
 // Waits until start-up has finished: installed, or settled in system mode.
@@ -244,7 +249,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
         assert.ok(groups.every((group) => group.buttons.every(([, , tabIndex]) => tabIndex === 0)), c.layout);
         if (c.start.length > 0) assert.equal(await page.$eval('.topbar', (bar) => bar.firstElementChild.className), 'uv-caption-buttons uv-caption-buttons-start');
         await page.mouse.move(700, 16);
-        await page.waitForTimeout(100);
+        await pageTimersRun(page, 3 * HOVER_POLL_MS);
         const called = await commandsCalled(page);
         assert.ok(!called.includes('titlebar_set_max_button'), c.layout);
         assert.ok(!called.includes('titlebar_max_hovered'), c.layout);
@@ -419,7 +424,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
     const hovered = () => page.$eval('.uv-caption-max', (button) => button.classList.contains('is-hovered'));
     try {
       await page.mouse.move(700, 500);
-      await page.waitForTimeout(200);
+      await pageTimersRun(page, 6 * HOVER_POLL_MS);
       assert.equal(await polls(), 0, 'no poll while the pointer is elsewhere');
 
       await page.mouse.move(700, 16);
@@ -436,7 +441,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
       await page.mouse.move(700, 500);
       assert.equal(await hovered(), false);
       const afterLeaving = await polls();
-      await page.waitForTimeout(200);
+      await pageTimersRun(page, 6 * HOVER_POLL_MS);
       assert.ok(await polls() <= afterLeaving + 1, 'the poll stops when the pointer leaves');
 
       await page.mouse.move(700, 16);
@@ -445,7 +450,7 @@ describe('the caption row', { timeout: 240_000 }, () => {
       assert.equal(await hovered(), false);
       assert.equal(await root(page, 'data-window-active'), 'false');
       const afterBlur = await polls();
-      await page.waitForTimeout(200);
+      await pageTimersRun(page, 6 * HOVER_POLL_MS);
       assert.ok(await polls() <= afterBlur + 1, 'the poll stops when the window loses focus');
       await page.evaluate(() => window.hostScript.fire('uv://focus-changed', { focused: true }));
       assert.equal(await root(page, 'data-window-active'), 'true');

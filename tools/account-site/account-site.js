@@ -39,6 +39,7 @@
 //   POST /_peer/switch {"route": "/api/whoami/", "mode": "401"}
 //   GET  /_peer/requests      the record: [{"method", "path", "headers", "body"}, ...]
 //   POST /_peer/reset         clears the switches and the record
+//   POST /_peer/accept-token {"token": "..."}   the API routes accept that token (again, after a sign-out)
 // --record FILE also appends each request to FILE as one JSON line.
 //
 // As a module (tests): const site = await startAccountSite({ https, switches, acceptTokens, record });
@@ -232,6 +233,10 @@ export async function startAccountSite({
     if (request.method === 'POST' && url.pathname === '/_peer/reset') {
       modes.clear();
       requests.length = 0;
+      return answer(response, 200, {});
+    }
+    if (request.method === 'POST' && url.pathname === '/_peer/accept-token') {
+      tokens.add(String(JSON.parse(body).token));
       return answer(response, 200, {});
     }
     if (request.method === 'POST' && url.pathname === '/_peer/switch') {

@@ -2,6 +2,7 @@
 // hub-invoke --session
 // hub-invoke --page-grant
 // hub-invoke --catalogue
+// hub-invoke --commands
 //
 // Runs one command through the Hub's real command table, with the bridge's argument checks and error
 // texts, and prints the answer as JSON (exit 0) or the error text on standard error (exit 1).
@@ -9,11 +10,13 @@
 // prints one answer per line (session.hpp); it exits 0 once the input ended and every answer is out.
 // --page-grant prints the shell commands granted to the page's window, as the page's API receives them.
 // With --catalogue, prints the applications' catalogue as JSON (catalogue_listing.hpp) and exits 0.
+// --commands prints every command of the table with its parameters (bridge/command_listing.hpp).
 
 #include <iostream>
 #include <optional>
 #include <string_view>
 
+#include "bridge/command_listing.hpp"
 #include "bridge/page_grant.hpp"
 #include "catalogue_listing.hpp"
 #include "config/configuration.hpp"
@@ -79,6 +82,11 @@ int main(int argc, char** argv) {
         std::cout << hub::bridge::page_grant(invoker.table).dump() << "\n";
         return 0;
     }
+    if (argc == 2 && std::string_view(argv[1]) == "--commands") {
+        Invoker invoker;
+        std::cout << hub::bridge::command_listing(invoker.table).dump() << "\n";
+        return 0;
+    }
     if (argc == 2 && std::string_view(argv[1]) == "--catalogue") {
         std::cout << hub::invoke::catalogue_listing().dump() << "\n";
         return 0;
@@ -86,7 +94,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         std::cerr
             << "usage: hub-invoke COMMAND [JSON-ARGS]\n       hub-invoke --session\n       hub-invoke --page-grant\n"
-               "       hub-invoke --catalogue\n";
+               "       hub-invoke --catalogue\n       hub-invoke --commands\n";
         return 2;
     }
     return invoke_once(argv[1], argc == 3 ? argv[2] : nullptr);

@@ -11,7 +11,7 @@ using bridge::Arguments;
 using bridge::CallContext;
 
 // Every account command waits on the network (and may wait on the secret store), so all of them run on the
-// worker pool with libcurl's blocking interface. The summary does too: what matters is that no wait holds
+// worker pool with the HTTP client's blocking interface. The summary does too: what matters is that no wait holds
 // the window's event loop, and a worker thread waiting on a socket does not.
 bridge::Command account_command(std::string_view name, std::vector<bridge::Param> params, bridge::Handler run) {
     return {.name = name, .runs = bridge::Runs::Async, .params = std::move(params), .run = std::move(run)};

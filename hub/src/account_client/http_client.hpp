@@ -1,6 +1,13 @@
 #pragma once
-// The account client's HTTP: libcurl's blocking interface, one client per command call, run on a worker
-// thread. Certificates are checked as the system's libcurl does by default; nothing is relaxed.
+// The account client's HTTP: one blocking client per command call, run on a worker thread. Each build sends
+// over its system's client, behind this one interface: libcurl on Linux (http_client_curl.cpp), WinHTTP on
+// Windows (http_client_winhttp.cpp). Both promise the same:
+// - only http and https addresses; certificates checked as the system checks them, nothing relaxed (a
+//   self-signed certificate is refused);
+// - redirects are never followed: a 3xx is the answer, so the token goes to the address asked and no other;
+// - `whole` bounds the request from start to the last byte of the body, `connect` the connection;
+// - an answer longer than max_answer_bytes fails as a whole, with answer_too_large();
+// - no cookies kept, and no credentials of the system's own offered to the site.
 
 #include <chrono>
 #include <cstddef>
@@ -30,7 +37,7 @@ inline constexpr std::size_t max_answer_depth = 64;
 
 struct ClientSettings {
     std::chrono::milliseconds whole{};
-    std::optional<std::chrono::milliseconds> connect{};  // libcurl's own default when nothing
+    std::optional<std::chrono::milliseconds> connect{};  // the client's own default when nothing
     std::optional<std::string_view> user_agent{};        // no User-Agent header when nothing
 };
 
@@ -52,7 +59,7 @@ using Sent = std::variant<HttpAnswer, SendFailure>;
 
 class HttpClient {
 public:
-    // Fails with libcurl's text when no client can be made.
+    // Fails with the client's text when no client can be made.
     static Result<HttpClient> make(const ClientSettings& settings);
 
     HttpClient(HttpClient&& other) noexcept;
@@ -65,13 +72,16 @@ public:
 
 private:
     HttpClient(void* handle, ClientSettings settings) : handle_(handle), settings_(settings) {}
-    void* handle_;  // CURL*
+    void* handle_;  // CURL* or the WinHTTP session
     ClientSettings settings_;
 };
 
 // The client of the first four account commands: 15 s to connect, `whole` in all, the User-Agent.
-// Fails with "Could not start a connection: " and libcurl's text.
+// Fails with "Could not start a connection: " and the client's text.
 Result<HttpClient> account_http_client(std::chrono::milliseconds whole);
+
+// The text of a failure whose answer was longer than max_answer_bytes.
+std::string answer_too_large();
 
 // The body as JSON when it is JSON nested at most max_answer_depth deep; nothing when it is empty, not JSON
 // or nested deeper. Measured before it is parsed: the site is outside input.

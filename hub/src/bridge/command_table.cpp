@@ -24,4 +24,11 @@ std::vector<const Command*> CommandTable::granted_to_page() const {
     return granted;
 }
 
+std::vector<const Command*> CommandTable::all() const {
+    std::vector<const Command*> every;
+    every.reserve(commands_.size());
+    for (const auto& [name, command] : commands_) every.push_back(&command);
+    return every;
+}
+
 }  // namespace hub::bridge

@@ -19,6 +19,8 @@ public:
     // The commands granted to the page's window, by name: the page's grant, and the operations the
     // page's API offers.
     std::vector<const Command*> granted_to_page() const;
+    // Every command, by name.
+    std::vector<const Command*> all() const;
 
 private:
     std::map<std::string, Command, std::less<>> commands_;

@@ -46,8 +46,8 @@ Result<void> append_forget(std::string_view path, ClockTime now, std::optional<I
     return append_log_lines(*folder / forget_log_name, lines);
 }
 
-Result<Json> forget_recent(std::string_view id) {
-    const auto item = find_recent(id);
+Result<Json> forget_recent_with_star(std::string_view id, std::optional<std::string_view> starred_key) {
+    const auto item = find_recent(id, starred_key);
     if (!item) return fail("That recent document is no longer available");
     if (auto appended = append_forget(item->path, clock_now(), item->opened); !appended) {
         return fail(appended.error());

@@ -19,8 +19,10 @@ namespace hub::recent {
 Result<void> append_forget(std::string_view path, ClockTime now = clock_now(),
                            std::optional<Instant> opened = std::nullopt);
 
-// The forget_recent command: resolves the id against a freshly built list, then append_forget for the listed
-// path and opening. Null on success.
-Result<Json> forget_recent(std::string_view id);
+// The forget_recent command: resolves the id against a freshly built list (with a starred key, also the
+// document that star keeps: find_recent), then append_forget for the listed path and opening. Null on
+// success.
+Result<Json> forget_recent_with_star(std::string_view id, std::optional<std::string_view> starred_key);
+inline Result<Json> forget_recent(std::string_view id) { return forget_recent_with_star(id, std::nullopt); }
 
 }  // namespace hub::recent

@@ -4,7 +4,7 @@
 
 namespace hub::recent {
 
-// recent_documents, forget_recent, launch_recent
+// recent_documents, starred_documents, forget_recent, launch_recent, open_recent_folder
 void register_commands(bridge::CommandTable& table);
 
 }  // namespace hub::recent

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "apps/catalogue.hpp"
@@ -106,8 +107,8 @@ RecentItem item_of(const ListedCandidate& listed) {
 }
 
 // The documents that still exist, whose application is installed and whose name still has a type that
-// application opens, in list order; every one is checked, only the first recent_limit are kept.
-std::vector<RecentItem> qualified_items(std::vector<ListedCandidate> visible) {
+// application opens, in list order; every one is checked, only the first `limit` are kept.
+std::vector<RecentItem> qualified_items(std::vector<ListedCandidate> visible, std::size_t limit) {
     // The checks go in order: a document of an application that is not installed is left out before its path
     // is looked at. (Every log belongs to a catalogue application, and a line's opening time was checked when
     // it was read.) A path that is not absolute, or holds a NUL, is never looked at: the system would read it
@@ -125,26 +126,69 @@ std::vector<RecentItem> qualified_items(std::vector<ListedCandidate> visible) {
         const auto kind = kinds.kind(i);
         const apps::CatalogueEntry& app = *apps::recent_log_order[visible[i].candidate->log];
         if (!kind || !document_type_ok_for(app, visible[i].path, *kind)) continue;
-        if (items.size() < recent_limit) items.push_back(item_of(visible[i]));
+        if (items.size() < limit) items.push_back(item_of(visible[i]));
     }
     return items;
 }
 
-}  // namespace
-
-std::vector<RecentItem> recent_list() {
+// Every qualifying document, newest first: the recent list before its limit.
+std::vector<RecentItem> qualified_list(std::size_t limit) {
     const auto folder = recent_folder();
     if (!folder) return {};
     const History history(*folder);
-    return qualified_items(visible_newest_first(history));
+    return qualified_items(visible_newest_first(history), limit);
 }
 
-std::optional<RecentItem> find_recent(std::string_view id) {
-    for (RecentItem& item : recent_list()) {
+// The newest item of each key in `keys`, in list order.
+std::vector<RecentItem> newest_per_key(std::vector<RecentItem> items, const DocumentKeys& keys) {
+    DocumentKeys seen;
+    std::vector<RecentItem> newest;
+    for (RecentItem& item : items) {
+        std::string key = document_key(item);
+        if (keys.contains(key) && seen.insert(std::move(key)).second) newest.push_back(std::move(item));
+    }
+    return newest;
+}
+
+Json document_record(const RecentItem& item, bool with_path) {
+    std::string name = document_name(item.path);
+    Json document = Json::object();
+    document["id"] = document_id(item.app, item.path);
+    document["title"] = text::is_blank(item.title) ? name : item.title;
+    document["name"] = std::move(name);
+    document["app"] = item.app;
+    document["openedMs"] = item.opened_ms;
+    if (with_path) document["path"] = item.path;
+    return document;
+}
+
+}  // namespace
+
+std::vector<RecentItem> recent_list() { return qualified_list(recent_limit); }
+
+std::vector<RecentItem> starred_list(const DocumentKeys& keys) {
+    if (keys.empty()) return {};
+    return newest_per_key(qualified_list(std::numeric_limits<std::size_t>::max()), keys);
+}
+
+std::optional<RecentItem> find_recent(std::string_view id, std::optional<std::string_view> starred_key) {
+    std::vector<RecentItem> items =
+        qualified_list(starred_key ? std::numeric_limits<std::size_t>::max() : recent_limit);
+    const auto listed = std::min(items.size(), recent_limit);
+    for (std::size_t i = 0; i < listed; ++i) {
+        if (document_id(items[i].app, items[i].path) == id) return std::move(items[i]);
+    }
+    if (!starred_key) return std::nullopt;
+    // Beyond the listed ones, only the document its star keeps in the Starred view.
+    for (RecentItem& item : items) {
+        if (document_key(item) != *starred_key) continue;
         if (document_id(item.app, item.path) == id) return std::move(item);
+        break;
     }
     return std::nullopt;
 }
+
+std::string document_key(const RecentItem& item) { return item.app + ":" + document_name(item.path); }
 
 std::string document_id(std::string_view slug, std::string_view path) {
     std::string bytes;
@@ -167,18 +211,15 @@ bool document_type_ok(std::string_view slug, std::string_view path) {
 
 std::string document_name(std::string_view path) { return std::string(last_component(path).value_or(path)); }
 
-Json recent_documents() {
+Json recent_documents(bool with_paths) {
     Json documents = Json::array();
-    for (const RecentItem& item : recent_list()) {
-        std::string name = document_name(item.path);
-        Json document = Json::object();
-        document["id"] = document_id(item.app, item.path);
-        document["title"] = text::is_blank(item.title) ? name : item.title;
-        document["name"] = std::move(name);
-        document["app"] = item.app;
-        document["openedMs"] = item.opened_ms;
-        documents.push_back(std::move(document));
-    }
+    for (const RecentItem& item : recent_list()) documents.push_back(document_record(item, with_paths));
+    return documents;
+}
+
+Json starred_documents(const DocumentKeys& keys) {
+    Json documents = Json::array();
+    for (const RecentItem& item : starred_list(keys)) documents.push_back(document_record(item, true));
     return documents;
 }
 

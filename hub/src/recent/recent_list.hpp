@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +31,18 @@ struct RecentItem {
 // only shortens it.
 std::vector<RecentItem> recent_list();
 
-// The listed item whose document_id is exactly `id`, from a freshly built list.
-std::optional<RecentItem> find_recent(std::string_view id);
+// The document keys the page stars by: the slug, a colon and the document's name. Documents of one
+// application with the same name share a key.
+using DocumentKeys = std::set<std::string, std::less<>>;
+std::string document_key(const RecentItem& item);
+
+// The newest qualifying item of each key, newest first, whether or not it is among the recent_limit
+// listed: one reading of the logs, the same hiding and checks as recent_list.
+std::vector<RecentItem> starred_list(const DocumentKeys& keys);
+
+// The listed item whose document_id is exactly `id`, from a freshly built list. With a starred key, the
+// item its star keeps (starred_list's for that key) resolves too, also beyond the recent_limit listed.
+std::optional<RecentItem> find_recent(std::string_view id, std::optional<std::string_view> starred_key = std::nullopt);
 
 // "r" and 16 lowercase hexadecimal digits: SipHash-1-3 (zero key) of the slug, a 0xFF byte and the path.
 // The same for the same app and path on every call and in every run.
@@ -44,8 +56,12 @@ bool document_type_ok(std::string_view slug, std::string_view path);
 // or a path ending in "..").
 std::string document_name(std::string_view path);
 
-// The recent_documents answer: an array of {id, title, name, app, openedMs} in display order. A title that
-// is empty or only white space is replaced by the name.
-Json recent_documents();
+// The recent_documents answer: an array of {id, title, name, app, openedMs} in display order, each with the
+// path as the log holds it last (`path`) when asked for. A title that is empty or only white space is
+// replaced by the name.
+Json recent_documents(bool with_paths = false);
+
+// The starred_documents answer: starred_list's items as recent_documents records with their paths.
+Json starred_documents(const DocumentKeys& keys);
 
 }  // namespace hub::recent

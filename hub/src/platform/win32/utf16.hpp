@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 (the Hub's text) to and from UTF-16 (the Windows API's). Only for platform/win32.
+// UTF-8 (the Hub's text) to and from UTF-16 (the Windows API's). Only for Win32 code: platform/win32 and the few
+// platform-named files above it that call Windows themselves (the account client's WinHTTP sending).
 
 #include <string>
 #include <string_view>

@@ -35,7 +35,6 @@ Result<void> open_display(const config::Configuration& configuration, const Pack
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display for the window");
     // GTK would capitalise the first letter for the class part of WM_CLASS.
     gdk_set_program_class(identifier.c_str());
-    set_default_window_icons();
     return {};
 }
 
@@ -55,15 +54,21 @@ Result<void> run_window(Host& host, const GtkShellOptions& options) {
     if (!top_frame_key) return fail("no random bytes for the page API's key: " + top_frame_key.error());
     auto content = adopt(webkit_user_content_manager_new());
     install_page_api(content.get(), host.commands, top_frame_key.value());
+    const bool probed = !options.startup_probe.empty();
+    if (probed) inject_script(content.get(), options.startup_probe);
 
-    WebKitWebView* view = create_page_view(
-        {.context = web_context.get(), .content = content.get(), .controlled_by_automation = options.allow_automation});
+    WebKitWebView* view = create_page_view({.context = web_context.get(),
+                                            .content = content.get(),
+                                            .controlled_by_automation = options.allow_automation,
+                                            .console_to_stdout = probed});
+    // Asked for before the window is built: WebKit starts its web process at once, and the window takes
+    // shape while that process starts. Nothing of the page reaches this process before the event loop runs.
+    webkit_web_view_load_uri(view, embedded_uri(configuration.window.page).c_str());
+    set_default_window_icons();
     HubWindow window(configuration.window, view, context.caption_frame);
     BridgeTransport transport(content.get(), window, dispatcher.get(), top_frame_key.value());
     std::optional<AutomationHost> automation;
     if (options.allow_automation) automation.emplace(web_context.get(), view, context.package);
-
-    webkit_web_view_load_uri(view, embedded_uri(configuration.window.page).c_str());
     window.open(configuration.window);
     gtk_main();
     // The window is closed and the process ends here, with status 0. Async tasks may still be running (a

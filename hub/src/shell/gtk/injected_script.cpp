@@ -29,8 +29,11 @@ std::string page_api_script(const bridge::CommandTable& commands, std::string_vi
 void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands,
                       std::string_view top_frame_key) {
     webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge_channel, nullptr);
+    inject_script(content, page_api_script(commands, top_frame_key));
+}
 
-    const std::string source = page_api_script(commands, top_frame_key);
+void inject_script(WebKitUserContentManager* content, std::string_view source_text) {
+    const std::string source(source_text);
     const std::string embedded_pages = embedded_uri("*");
     const char* const allowed[] = {embedded_pages.c_str(), nullptr};
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -33,4 +33,7 @@ std::span<const std::span<const unsigned char>> page_api_files();
 void install_page_api(WebKitUserContentManager* content, const bridge::CommandTable& commands,
                       std::string_view top_frame_key);
 
+// Injects `source` into the main frame at document start, after the scripts injected before it.
+void inject_script(WebKitUserContentManager* content, std::string_view source);
+
 }  // namespace hub::shell

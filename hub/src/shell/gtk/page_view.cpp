@@ -42,6 +42,7 @@ gboolean lock_navigation(WebKitWebView* /*view*/, WebKitPolicyDecision* decision
 WebKitWebView* create_page_view(const PageViewParts& parts) {
     auto settings = adopt(webkit_settings_new());
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), parts.console_to_stdout ? TRUE : FALSE);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                           //
                                               "web-context", parts.context,                   //

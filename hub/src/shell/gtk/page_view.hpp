@@ -9,6 +9,8 @@ struct PageViewParts {
     WebKitWebContext* context = nullptr;
     WebKitUserContentManager* content = nullptr;
     bool controlled_by_automation = false;
+    // The web process writes the page's console messages out (the start-up benchmark reads its marks there).
+    bool console_to_stdout = false;
 };
 
 // A floating reference, as GTK widgets come: the window that packs it owns it.
