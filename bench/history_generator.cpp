@@ -277,6 +277,7 @@ Field extra_member(const Application& app, Random& random) {
 
 struct Document {
     std::size_t app;
+    fs::path path;
     std::string path_json;
     std::string title_json;
 };
@@ -286,6 +287,8 @@ constexpr std::array<std::string_view, 16> name_stems{
     "Plan de projet",   "議事録",       "Inventory",     "Roadmap",          "Invoice", "Requirements",
     "Letter to Ana",    "Field survey", "Čtvrtletí",     "Release checklist"};
 constexpr std::array<std::string_view, 4> areas{"Work", "Personal", "Shared", "Archive"};
+// Where one-off folders are made: a mail's attachments saved, an archive unpacked, a trip's papers.
+constexpr std::array<std::string_view, 4> one_off_parents{"Documents", "Downloads", "Pictures", "Mail attachments"};
 
 std::string title_for(std::string_view stem, std::size_t number, Random& random) {
     const double roll = random.unit();
@@ -295,13 +298,29 @@ std::string title_for(std::string_view stem, std::size_t number, Random& random)
     return std::string(stem) + " " + std::to_string(number);
 }
 
+// The folder of a document: a project's, or in a scattered layout Downloads (a third), the Desktop (a
+// sixth), or a one-off folder holding one to three documents (one-off folders are named at random among
+// half as many names as there are documents).
+fs::path folder_for(const fs::path& root, const HistoryShape& shape, std::size_t number, Random& random) {
+    if (shape.layout == Layout::projects) {
+        char project[32];
+        std::snprintf(project, sizeof project, "Project %03zu", number / 150);
+        return root / "Documents" / random.pick(areas) / project;
+    }
+    const double roll = random.unit();
+    if (roll < 0.33) return root / "Downloads";
+    if (roll < 0.5) return root / "Desktop";
+    char one_off[32];
+    std::snprintf(one_off, sizeof one_off, "Folder %06zx", random.below(std::max<std::size_t>(1, shape.documents / 2)));
+    return root / random.pick(one_off_parents) / one_off;
+}
+
 // Creates the document on disk and answers it with its path text as the logs hold it.
-Document make_document(const fs::path& root, std::size_t app_index, std::size_t number, Random& random) {
+Document make_document(const fs::path& root, const HistoryShape& shape, std::size_t app_index, std::size_t number,
+                       Random& random) {
     const Application& app = applications[app_index];
     const std::string_view stem = random.pick(name_stems);
-    char project[32];
-    std::snprintf(project, sizeof project, "Project %03zu", number / 150);
-    const fs::path folder = root / "Documents" / random.pick(areas) / project;
+    const fs::path folder = folder_for(root, shape, number, random);
     const std::string file_name =
         std::string(stem) + " " + std::to_string(number) + "." + std::string(extension_for(app, random));
     const fs::path path = folder / platform::path_from_utf8(file_name);
@@ -311,7 +330,8 @@ Document make_document(const fs::path& root, std::size_t app_index, std::size_t 
     } else {
         std::ofstream{path, std::ios::binary};
     }
-    return {app_index, json_string(platform::path_to_utf8_lossy(path)), json_string(title_for(stem, number, random))};
+    return {app_index, path, json_string(platform::path_to_utf8_lossy(path)),
+            json_string(title_for(stem, number, random))};
 }
 
 // ---- Lines ------------------------------------------------------------------------------------------------
@@ -390,11 +410,15 @@ Field& field_named(Fields& fields, std::string_view name) {
     return *std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
 }
 
+struct DamagedLine {
+    std::string text;
+    bool json = true;  // whether it is still JSON, only not a usable entry
+};
+
 // A line the reader must skip, damaged one way or another, naming one of the application's documents.
-std::string damaged_line(std::size_t app_index, const Document& document, Moment moment, Random& random) {
+DamagedLine damaged_line(std::size_t app_index, const Document& document, Moment moment, Random& random) {
     const Application& app = applications[app_index];
     Fields fields = entry_fields(app, document, json_string(time_text(moment, TimeStyle::Utc, random)));
-    std::string tail;
     switch (random.pick(damages)) {
         case Damage::CutShort: {
             // A write that stopped part way, cut between characters: one broken UTF-8 sequence would cost the
@@ -403,7 +427,7 @@ std::string damaged_line(std::size_t app_index, const Document& document, Moment
             std::size_t cut = 1 + random.below(line.size() - 1);
             while ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
             line.resize(cut);
-            return line;
+            return {line, false};
         }
         case Damage::TimeAsNumber:
             field_named(fields, "opened").value = std::to_string(moment.seconds);
@@ -429,10 +453,9 @@ std::string damaged_line(std::size_t app_index, const Document& document, Moment
             break;
         }
         case Damage::TextAfter:
-            tail = " ,";
-            break;
+            return {object_text(fields, app.writer.spaced) + " ,", false};
     }
-    return object_text(fields, app.writer.spaced) + tail;
+    return {object_text(fields, app.writer.spaced)};
 }
 
 // ---- Budgets ------------------------------------------------------------------------------------------------
@@ -494,10 +517,10 @@ Budget budget_for(const HistoryShape& shape) {
 class HistoryWriter {
 public:
     HistoryWriter(fs::path root, const HistoryShape& shape)
-        : root_(std::move(root)), recent_(root_ / "Ulvanor" / "recent"), random_(shape.seed) {}
+        : root_(std::move(root)), recent_(root_ / "Ulvanor" / "recent"), shape_(shape), random_(shape.seed) {}
 
-    HistoryCounts write(const HistoryShape& shape) {
-        const Budget budget = budget_for(shape);
+    HistoryCounts write() {
+        const Budget budget = budget_for(shape_);
         install_applications();
         make_documents(budget);
         fs::create_directories(recent_);
@@ -505,7 +528,9 @@ public:
             write_application_log(a, budget.usable[a], budget.damaged[a]);
         }
         write_forget_log(budget);
+        delete_documents();
         counts_.documents = documents_.size();
+        for (std::size_t d = 0; d < documents_.size(); ++d) counts_.listed_documents += !hidden_[d] && !deleted_[d];
         counts_.lines = counts_.application_lines + counts_.forget_lines;
         return counts_;
     }
@@ -527,11 +552,26 @@ private:
             std::vector<std::size_t> own;
             for (std::size_t i = 0; i < budget.documents[a]; ++i) {
                 own.push_back(documents_.size());
-                documents_.push_back(make_document(root_, a, documents_.size(), random_));
+                documents_.push_back(make_document(root_, shape_, a, documents_.size(), random_));
             }
             documents_of_.push_back(std::move(own));
         }
         last_opened_.assign(documents_.size(), Moment{});
+        hidden_.assign(documents_.size(), false);
+        deleted_.assign(documents_.size(), false);
+    }
+
+    // A share of the documents, chosen at random, removed: moved or deleted since they were opened.
+    void delete_documents() {
+        std::vector<std::size_t> order(documents_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        random_.shuffle(order);
+        const auto count = static_cast<std::size_t>(static_cast<double>(order.size()) * shape_.deleted_share + 0.5);
+        for (std::size_t i = 0; i < std::min(count, order.size()); ++i) {
+            fs::remove_all(documents_[order[i]].path);
+            deleted_[order[i]] = true;
+        }
+        counts_.deleted_documents = std::min(count, order.size());
     }
 
     // Which document each usable line opens: every document once, the rest skewed towards a few favourites,
@@ -562,7 +602,9 @@ private:
             const std::size_t left = usable - used + damaged_left;
             if (random_.below(left) < damaged_left) {
                 const std::size_t document = documents_of_[app_index][random_.below(documents_of_[app_index].size())];
-                text += damaged_line(app_index, documents_[document], previous, random_);
+                const DamagedLine line = damaged_line(app_index, documents_[document], previous, random_);
+                text += line.text;
+                counts_.not_json_lines += line.json ? 0 : 1;
                 --damaged_left;
             } else {
                 const std::size_t document = picks[used];
@@ -612,7 +654,10 @@ private:
                 seconds = last.seconds - 1 - static_cast<std::int64_t>(random_.below(90 * day_seconds));  // reopened
             }
             forgets.push_back({document, seconds});
-            if (Moment{seconds, 0} >= last) ++counts_.hidden_documents;
+            if (Moment{seconds, 0} >= last && !hidden_[document]) {
+                hidden_[document] = true;
+                ++counts_.hidden_documents;
+            }
             if (i < budget.forgotten_twice) {
                 forgets.push_back(
                     {document, seconds - 1 - static_cast<std::int64_t>(random_.below(365 * day_seconds))});
@@ -639,10 +684,13 @@ private:
 
     fs::path root_;
     fs::path recent_;
+    HistoryShape shape_;
     Random random_;
     std::vector<Document> documents_;
     std::vector<std::vector<std::size_t>> documents_of_;  // per application, indices into documents_
     std::vector<Moment> last_opened_;                     // per document, its latest usable opening
+    std::vector<bool> hidden_;                            // per document, forgotten after its latest opening
+    std::vector<bool> deleted_;                           // per document, removed from disk
     HistoryCounts counts_;
 };
 
@@ -655,7 +703,7 @@ HistoryCounts generate_history(const fs::path& local_app_data, const HistoryShap
     fs::create_directories(local_app_data);
     // The applications log canonical paths.
     HistoryWriter writer(fs::canonical(local_app_data), shape);
-    return writer.write(shape);
+    return writer.write();
 }
 
 std::vector<fs::path> history_log_files(const fs::path& local_app_data) {

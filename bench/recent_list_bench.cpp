@@ -1,8 +1,11 @@
 // How long the recent-documents list takes (recent_list) against what no reader can avoid: reading the logs
 // and splitting them into lines (read_and_split), and that plus parsing every line as JSON (simdjson_parse).
-// The list runs on the window's main thread, so its wall-clock time is the window's responsiveness: that is
-// the time compared. A large history is read on two threads, so the CPU time reported is the whole
-// process's, to show what the list costs in all.
+// A large history is read on two threads, so the time compared is the CPU time of the whole process, all
+// threads: what the list costs the machine. Its wall-clock time, how long the window waits, is reported
+// beside it.
+//
+// Each size is measured in two shapes of history: documents in project folders, and documents scattered
+// over Downloads, the Desktop and many one-off folders, a tenth of them deleted since.
 //
 // The two baselines read through one small window that stays in the processor's cache. read_whole_and_split
 // shows what reading each log whole into a new buffer costs instead: past glibc's mapping threshold
@@ -15,10 +18,10 @@
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -58,21 +62,31 @@ fs::path& histories_root() {
     return root;
 }
 
-const History& history_for(std::size_t lines, std::size_t documents) {
-    static std::map<std::pair<std::size_t, std::size_t>, History> generated;
-    const auto key = std::pair(lines, documents);
+// The shape of a benchmark's history: its third argument.
+hub::bench::HistoryShape shape_of(std::size_t lines, std::size_t documents, bool scattered) {
+    hub::bench::HistoryShape shape{.lines = lines, .documents = documents};
+    if (scattered) {
+        shape.layout = hub::bench::Layout::scattered;
+        shape.deleted_share = 0.1;
+    }
+    return shape;
+}
+
+const History& history_for(std::size_t lines, std::size_t documents, bool scattered) {
+    static std::map<std::tuple<std::size_t, std::size_t, bool>, History> generated;
+    const auto key = std::tuple(lines, documents, scattered);
     if (const auto found = generated.find(key); found != generated.end()) return found->second;
-    const fs::path folder =
-        histories_root() / ("lines-" + std::to_string(lines) + "-documents-" + std::to_string(documents));
-    History history{folder, hub::bench::generate_history(folder, {.lines = lines, .documents = documents}),
+    const fs::path folder = histories_root() / ("lines-" + std::to_string(lines) + "-documents-" +
+                                                std::to_string(documents) + (scattered ? "-scattered" : ""));
+    History history{folder, hub::bench::generate_history(folder, shape_of(lines, documents, scattered)),
                     hub::bench::history_log_files(folder)};
     return generated.emplace(key, std::move(history)).first->second;
 }
 
 // The state's history, made the process's LOCALAPPDATA, with the counters every benchmark reports.
 const History& use_history(benchmark::State& state) {
-    const History& history =
-        history_for(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    const History& history = history_for(static_cast<std::size_t>(state.range(0)),
+                                         static_cast<std::size_t>(state.range(1)), state.range(2) != 0);
     ::setenv("LOCALAPPDATA", history.folder.c_str(), 1);
     state.counters["lines"] = static_cast<double>(history.counts.lines);
     state.counters["documents"] = static_cast<double>(history.counts.documents);
@@ -151,17 +165,28 @@ std::size_t read_and_split(const std::vector<fs::path>& logs, LineReader& reader
     return lines;
 }
 
-// Parses every line in place; answers how many were JSON.
-std::size_t parse_every_line(const std::vector<fs::path>& logs, LineReader& reader, simdjson::dom::parser& parser) {
-    std::size_t parsed = 0;
+struct Parsed {
+    std::size_t lines = 0;
+    std::size_t json = 0;  // of them, those that are JSON
+};
+
+// Parses every line in place.
+Parsed parse_every_line(const std::vector<fs::path>& logs, LineReader& reader, simdjson::dom::parser& parser) {
+    Parsed parsed;
     for (const fs::path& log : logs) {
         reader.for_each_line(log, [&](std::string_view line) {
             simdjson::dom::element value;
-            if (parser.parse(line.data(), line.size(), false).get(value) == simdjson::SUCCESS) ++parsed;
+            ++parsed.lines;
+            if (parser.parse(line.data(), line.size(), false).get(value) == simdjson::SUCCESS) ++parsed.json;
             benchmark::DoNotOptimize(value);
         });
     }
     return parsed;
+}
+
+// Whether the parse baseline saw every line of the history, and took exactly the lines written as JSON.
+bool parsed_whole_history(const Parsed& parsed, const hub::bench::HistoryCounts& counts) {
+    return parsed.lines == counts.lines && parsed.json == counts.lines - counts.not_json_lines;
 }
 
 // Each log whole in a new buffer, then split: what reading costs when every log takes fresh memory.
@@ -191,8 +216,7 @@ std::size_t read_whole_and_split(const std::vector<fs::path>& logs) {
 
 void recent_list(benchmark::State& state) {
     const History& history = use_history(state);
-    const std::size_t expected =
-        std::min(hub::recent::recent_limit, history.counts.documents - history.counts.hidden_documents);
+    const std::size_t expected = std::min(hub::recent::recent_limit, history.counts.listed_documents);
     if (hub::recent::recent_list().size() != expected) {
         state.SkipWithError("the list does not hold the history's newest documents");
         return;
@@ -226,33 +250,61 @@ void parse_lines_with_simdjson(benchmark::State& state) {
     const History& history = use_history(state);
     LineReader reader;
     simdjson::dom::parser parser;
+    if (!parsed_whole_history(parse_every_line(history.logs, reader, parser), history.counts)) {
+        state.SkipWithError("the parse does not see the lines generated");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(parse_every_line(history.logs, reader, parser));
 }
 
-// (a) and (c) one right after the other (in turn which goes first), each iteration: the counter
-// "list/parse" is the median of the iterations' ratios of their wall-clock times. A machine whose speed
-// drifts, as shared ones do, moves both times of a pair alike, so this ratio holds steadier than the ratio
-// of separately taken medians.
+// The process's CPU time (all threads) and the wall-clock time, in seconds.
+struct Times {
+    double cpu = 0;
+    double wall = 0;
+};
+
+double seconds_of(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <typename Work>
+Times times_of(Work&& work) {
+    const double cpu = seconds_of(CLOCK_PROCESS_CPUTIME_ID);
+    const double wall = seconds_of(CLOCK_MONOTONIC);
+    work();
+    return {seconds_of(CLOCK_PROCESS_CPUTIME_ID) - cpu, seconds_of(CLOCK_MONOTONIC) - wall};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// (a) and (c) one right after the other (in turn which goes first), each iteration: the counters
+// "cpu list/parse" and "wall list/parse" are the medians of the iterations' ratios of their CPU and
+// wall-clock times. A machine whose speed drifts, as shared ones do, moves both times of a pair alike, so
+// these ratios hold steadier than the ratios of separately taken medians.
 void list_against_parse(benchmark::State& state) {
     const History& history = use_history(state);
     LineReader reader;
     simdjson::dom::parser parser;
-    const auto time_of = [](auto&& work) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
     const auto list = [] { benchmark::DoNotOptimize(hub::recent::recent_list().data()); };
     const auto parse = [&] { benchmark::DoNotOptimize(parse_every_line(history.logs, reader, parser)); };
-    std::vector<double> ratios;
+    std::vector<double> cpu_ratios;
+    std::vector<double> wall_ratios;
     for (auto _ : state) {
-        const bool list_first = ratios.size() % 2 == 0;
-        const double first = list_first ? time_of(list) : time_of(parse);
-        const double second = list_first ? time_of(parse) : time_of(list);
-        ratios.push_back(list_first ? first / second : second / first);
+        const bool list_first = cpu_ratios.size() % 2 == 0;
+        const Times first = list_first ? times_of(list) : times_of(parse);
+        const Times second = list_first ? times_of(parse) : times_of(list);
+        const Times& of_list = list_first ? first : second;
+        const Times& of_parse = list_first ? second : first;
+        cpu_ratios.push_back(of_list.cpu / of_parse.cpu);
+        wall_ratios.push_back(of_list.wall / of_parse.wall);
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["list/parse"] = ratios[ratios.size() / 2];
+    state.counters["cpu list/parse"] = median(cpu_ratios);
+    state.counters["wall list/parse"] = median(wall_ratios);
 }
 
 void register_benchmarks() {
@@ -266,8 +318,9 @@ void register_benchmarks() {
     for (const HistorySize& size : sizes) {
         for (const auto& [name, function] : measured) {
             benchmark::RegisterBenchmark(name, function)
-                ->Args({static_cast<std::int64_t>(size.lines), static_cast<std::int64_t>(size.documents)})
-                ->ArgNames({"lines", "documents"})
+                ->Args({static_cast<std::int64_t>(size.lines), static_cast<std::int64_t>(size.documents), 0})
+                ->Args({static_cast<std::int64_t>(size.lines), static_cast<std::int64_t>(size.documents), 1})
+                ->ArgNames({"lines", "documents", "scattered"})
                 ->Unit(benchmark::kMillisecond)
                 ->MeasureProcessCPUTime()
                 ->UseRealTime();
@@ -282,6 +335,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     histories_root() = fs::temp_directory_path() / ("ulvanor-recent-bench-" + std::to_string(::getpid()));
     benchmark::AddCustomContext("build_type", HUB_BENCH_BUILD_TYPE);
+    // The kernel simdjson chose for this processor, which the parse baseline and the UTF-8 check run.
+    benchmark::AddCustomContext("simdjson_kernel", simdjson::get_active_implementation()->name());
     register_benchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

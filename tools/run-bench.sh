@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The recent-documents benchmark: installs what is needed, builds it in Release in build-bench/, runs it
-# and prints Google Benchmark's table followed by a summary (the list against its two baselines, and how
-# its time grows with the number of lines). Each figure is the median of five runs, taken in random order
+# and prints Google Benchmark's table followed by a summary (the simdjson kernel in use, the list's CPU time
+# against its baselines in both history shapes with the wall-clock times beside it, and how each grows with
+# the number of lines). A run that fails its own check, or is missing, fails the script. Each figure is the median of five runs, taken in random order
 # so that a change in the machine's load during the run falls on all of them alike. Arguments are passed on
 # to the benchmark program after those defaults, for example --benchmark_repetitions=9 or
 # --benchmark_filter=lines:140000.

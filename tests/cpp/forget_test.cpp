@@ -56,7 +56,9 @@ TEST_F(Forget, HidesTheDocumentUnderTheFormTheLogNamesItByAndAtAnyOpeningTime) {
     install("qd");
     const fs::path docs = fs::canonical(root.path()) / "docs";
     document("real/offer.uvir");
-    fs::create_directory_symlink(docs / "real", docs / "link");
+    std::error_code no_link;
+    fs::create_directory_symlink(docs / "real", docs / "link", no_link);
+    if (no_link) GTEST_SKIP() << "no symbolic link could be made here: " << no_link.message();
     const std::string plan = folder_document("Plan.uvrf");
     const std::string soon = text(fs::canonical(document("soon.md")));
     struct Case {
@@ -179,7 +181,9 @@ TEST_F(Forget, ReportsWhyTheLogCouldNotBeWritten) {
         root.write_file("local/Ulvanor", "a file where the folder should be");
         const Result<void> appended = append_forget("/a.md", now);
         ASSERT_FALSE(appended);
-        EXPECT_EQ(appended.error(), "Not a directory (os error 20)");
+        // Each system's own words for it.
+        EXPECT_EQ(appended.error(), fs::path::preferred_separator == '\\' ? "File already exists. (os error 183)"
+                                                                          : "Not a directory (os error 20)");
     }
 }
 

@@ -49,6 +49,13 @@ TEST(ParseRecentEntry, ReadsUsableLinesAndSkipsTheRest) {
         {"other members of any type are skipped",
          R"({"pinned":true,"app":"ivra","n":1e5,"path":"/d/offer.uvir","x":null,"title":"Offer","o":{"app":1},"a":[1],"opened":"2025-03-09T14:05:07Z","pinned":false})",
          offer},
+        {"other members may hold any JSON: numbers past 64 bits, deep nesting",
+         R"({"app":"ivra","n":123456789012345678901234567890,"path":"/d/offer.uvir","title":"Offer","deep":)" +
+             std::string(5000, '[') + std::string(5000, ']') + R"(,"opened":"2025-03-09T14:05:07Z"})",
+         offer},
+        {"a number too large for any float", R"({"app":"ivra","n":1e400,"path":"/a","title":"","opened":"t"})",
+         std::nullopt},
+        {"a lone surrogate", R"({"app":"ivra","path":"/a\ud800","title":"","opened":"t"})", std::nullopt},
         {"escapes are decoded", R"({"app":"ivra","path":"C:\\D\u00f6cs\\\"q\".uvir","title":"\t","opened":"x"})",
          Fields{"ivra", "C:\\D\u00f6cs\\\"q\".uvir", "\t", "x"}},
         {"the time is not checked here", R"({"app":"ivra","path":"/p","title":"","opened":"yesterday"})",

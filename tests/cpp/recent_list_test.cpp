@@ -92,9 +92,10 @@ TEST_F(Recent, SkipsUnusableLinesAndUnreadableLogs) {
     install("ivra");
     install("wendal");
     const std::string good = entry("ivra", document("good.uvir"), "Good", "2025-03-09T10:00:00Z");
-    log("ivra.jsonl", {"not json", entry("ivra", document("feb.uvir"), "No such day", "2025-02-30T10:00:00Z"),
-                       entry("ivra", document("nooffset.uvir"), "No offset", "2025-03-09T10:00:00"), good,
-                       R"(["ivra",")" + document("array.uvir") + R"(","Array form","2025-03-09T09:00:00Z"])"});
+    log("ivra.jsonl",
+        {"not json", entry("ivra", document("feb.uvir"), "No such day", "2025-02-30T10:00:00Z"),
+         entry("ivra", document("nooffset.uvir"), "No offset", "2025-03-09T10:00:00"), good,
+         R"(["ivra",)" + Json(document("array.uvir")).dump() + R"(,"Array form","2025-03-09T09:00:00Z"])"});
     // A line that is not UTF-8 is unusable like any damaged line; the rest of its log counts.
     log("wendal.jsonl", {entry("wendal", document("a.pdf"), "A", "2025-03-09T11:00:00Z"), "\xFF",
                          R"({"app":"wendal","path":")" + document("b.pdf") +
@@ -120,6 +121,23 @@ TEST_F(Recent, ALineWithABadByteIsSkippedAndTheRestOfItsLogCounts) {
     EXPECT_EQ(listed(), (Shown{"Late @ ivra", "Early @ ivra"}));  // not Kezzo's type, and its line was read later
     fs::remove(recent() / "kezzo.jsonl");
     EXPECT_EQ(listed(), (Shown{"Late @ ivra", "Early @ ivra", "From Tabix @ tabix"}));
+}
+
+TEST_F(Recent, LinesOfTheFullParserAmongQuickOnesKeepTheirOwnTexts) {
+    // A title with quotes has escapes: its line goes to the full parser, whose texts last only until its next
+    // line, while the lines around it are read in place.
+    install("ivra");
+    std::vector<std::string> lines;
+    Shown newest_first;
+    for (int i = 0; i < 20; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string title = i % 3 == 0 ? "Plain " + n : "\"Quoted\" " + n;
+        const std::string minute = (i < 10 ? "0" : "") + n;
+        lines.push_back(entry("ivra", document("d" + n + ".uvir"), title, "2025-03-09T10:" + minute + ":00Z"));
+        newest_first.insert(newest_first.begin(), title + " @ ivra");
+    }
+    log("ivra.jsonl", lines);
+    EXPECT_EQ(listed(), newest_first);
 }
 
 TEST_F(Recent, LargeHistoriesReadOnTwoThreadsMergeAsOnePassWould) {
@@ -255,7 +273,9 @@ TEST_F(Recent, ManyDocumentsInOneFolderAreCheckedAsOneByOne) {
     };
     for (int i = 0; i < 8; ++i) add("ivra", document("plain" + std::to_string(i) + ".uvir"), "Plain");
     const std::string docs = text(root.path() / "docs");
-    fs::create_symlink(docs + "/plain0.uvir", docs + "/link.uvir");
+    std::error_code no_link;
+    fs::create_symlink(docs + "/plain0.uvir", docs + "/link.uvir", no_link);
+    if (no_link) GTEST_SKIP() << "no symbolic link could be made here: " << no_link.message();
     add("ivra", docs + "/link.uvir", "Link to a file");
     fs::create_symlink(docs + "/nothing.uvir", docs + "/dangling.uvir");
     add("ivra", docs + "/dangling.uvir", "Dangling link");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,6 +60,11 @@ constexpr int piece_index_shift = 40;
 
 // One thread's reading: pieces of the logs, in any order, each line parsed in place inside the reader's
 // window. Candidates are keyed by copies of their path texts, made once per distinct path.
+//
+// A long history's table is larger than the processor's caches, and looking a path up would wait on memory
+// for its slot, then for its entry: each counted line waits a few lines in a short queue instead, while
+// those two are loaded, one after the other. The queue only delays lines, never reorders them, and is
+// emptied before the texts it views go away.
 class LogRun {
 public:
     // Reads the piece that comes at `index` in reading order. A line that is not UTF-8 is refused by the
@@ -68,15 +74,32 @@ public:
         const std::size_t log = piece.log;
         const apps::CatalogueEntry& app = *apps::recent_log_order[log];
         std::uint64_t position = std::uint64_t{index} << piece_index_shift;
+        std::string_view block;
         const auto read_line = [&](std::string_view, const std::optional<RecentEntry>& entry) {
             ++position;
             if (!entry) return true;
-            if (const auto opened = counted_opening(*entry, app)) consider(*entry, {*opened, position}, log);
+            const auto opened = counted_opening(*entry, app);
+            if (!opened) return true;
+            const Line line{entry->path, entry->title, {*opened, position}, PathTable<Candidate>::hash_of(entry->path)};
+            // The full parser's texts last only until its next line: such a line is taken at once.
+            if (!views_into(block, *entry)) {
+                take_waiting(log);
+                consider(line, log);
+                return true;
+            }
+            if (waiting_ == lookahead) take_oldest(log);
+            wait(line);
             return true;
         };
         reader_.for_each_block(
             folder / log_file_name(app.slug),
-            [&](std::string_view block) { return parser_.parse_recent_entries(block, read_line); }, piece.lines);
+            [&](std::string_view lines) {
+                block = lines;
+                const bool more = parser_.parse_recent_entries(lines, read_line);
+                take_waiting(log);
+                return more;
+            },
+            piece.lines);
     }
 
     const PathTable<Candidate>& candidates() const { return candidates_; }
@@ -92,15 +115,60 @@ public:
     }
 
 private:
-    void consider(const RecentEntry& entry, const Opening& opening, std::size_t log) {
+    // A counted line on its way into the table.
+    struct Line {
+        std::string_view path;
+        std::string_view title;
+        Opening opening;
+        std::uint64_t hash = 0;
+    };
+
+    // How many lines wait: enough for two loads from memory to arrive one after the other while the lines
+    // behind them are parsed.
+    static constexpr std::size_t lookahead = 8;
+
+    static bool views_into(std::string_view block, const RecentEntry& entry) {
+        const auto inside = [&](std::string_view text) {
+            return text.empty() || (std::less_equal<>()(block.data(), text.data()) &&
+                                    std::less_equal<>()(text.data() + text.size(), block.data() + block.size()));
+        };
+        return inside(entry.path) && inside(entry.title);
+    }
+
+    // Queues a line, asks for its slot, and for the entry of the line halfway along, whose slot has arrived.
+    void wait(const Line& line) {
+        candidates_.prefetch(line.hash);
+        waiting_lines_[(first_waiting_ + waiting_) % lookahead] = line;
+        ++waiting_;
+        if (waiting_ > lookahead / 2) {
+            candidates_.prefetch_entry(
+                waiting_lines_[(first_waiting_ + waiting_ - 1 - lookahead / 2) % lookahead].hash);
+        }
+    }
+
+    void take_oldest(std::size_t log) {
+        consider(waiting_lines_[first_waiting_], log);
+        first_waiting_ = (first_waiting_ + 1) % lookahead;
+        --waiting_;
+    }
+
+    void take_waiting(std::size_t log) {
+        while (waiting_ > 0) take_oldest(log);
+    }
+
+    void consider(const Line& line, std::size_t log) {
         auto [candidate, added] =
-            candidates_.find_or_add(entry.path, [this](std::string_view text) { return arena_.keep(text); });
-        if (!added && !supersedes(opening, candidate.opening)) return;
-        candidate.opening = opening;
+            candidates_.find_or_add(line.path, line.hash, [this](std::string_view text) { return arena_.keep(text); });
+        if (!added && !supersedes(line.opening, candidate.opening)) return;
+        candidate.opening = line.opening;
         candidate.log = log;
         // A document's title seldom changes from one opening to the next: only a new one is kept.
-        if (added || candidate.title != entry.title) candidate.title = arena_.keep(entry.title);
+        if (added || candidate.title != line.title) candidate.title = arena_.keep(line.title);
     }
+
+    std::array<Line, lookahead> waiting_lines_;
+    std::size_t first_waiting_ = 0;
+    std::size_t waiting_ = 0;
 
     LogReader reader_;
     LogLineParser parser_;

@@ -100,6 +100,13 @@ private:
     std::size_t words_ = 0;
 };
 
+// Where a string's text lies in the line: kept as two positions rather than as a view until the line is
+// done, which keeps them in registers (a view built and read back at once stalls the processor).
+struct Span {
+    std::size_t from = 0;
+    std::size_t to = 0;
+};
+
 class Scanner {
 public:
     Scanner(std::string_view line, const QuoteMap& quotes) : line_(line.data()), size_(line.size()), quotes_(quotes) {}
@@ -120,21 +127,28 @@ public:
         return true;
     }
 
-    // A string, the opening quote next.
-    std::optional<std::string_view> plain_string() {
-        if (peek() != '"') return std::nullopt;
+    // A string, the opening quote next; false when there is none.
+    bool plain_string(Span& text) {
+        if (peek() != '"') return false;
         const std::size_t close = quotes_.next(at_ + 1);
-        if (close == QuoteMap::none) return std::nullopt;
-        const std::string_view text(line_ + at_ + 1, close - at_ - 1);
+        if (close == QuoteMap::none) return false;
+        text = {at_ + 1, close};
         at_ = close + 1;
-        return text;
+        return true;
     }
+
+    bool skip_string() {
+        Span ignored;
+        return plain_string(ignored);
+    }
+
+    std::string_view text_of(Span span) const { return {line_ + span.from, span.to - span.from}; }
 
     // Any value that needs no number conversion to be known valid.
     bool skip_value(int depth) {
         switch (peek()) {
             case '"':
-                return plain_string().has_value();
+                return skip_string();
             case '{':
                 return depth < deepest && skip_object(depth + 1);
             case '[':
@@ -191,7 +205,7 @@ private:
         skip_space();
         if (take('}')) return true;
         for (;;) {
-            if (!plain_string()) return false;
+            if (!skip_string()) return false;
             skip_space();
             if (!take(':')) return false;
             skip_space();
@@ -223,49 +237,42 @@ private:
 };
 
 template <std::size_t N>
-std::optional<std::array<std::string_view, N>> members_of_object(Scanner& scanner, const MemberNames<N>& names) {
-    std::array<std::string_view, N> texts;
+bool members_of_object(Scanner& scanner, const MemberNames<N>& names, std::array<Span, N>& texts) {
     unsigned seen = 0;
     scanner.take('{');
     scanner.skip_space();
     for (;;) {
-        const auto key = scanner.plain_string();
-        if (!key) return std::nullopt;
+        Span key;
+        if (!scanner.plain_string(key)) return false;
         scanner.skip_space();
-        if (!scanner.take(':')) return std::nullopt;
+        if (!scanner.take(':')) return false;
         scanner.skip_space();
-        const std::size_t named = names.find(*key);
+        const std::size_t named = names.find(scanner.text_of(key));
         if (named == N) {
-            if (!scanner.skip_value(1)) return std::nullopt;
+            if (!scanner.skip_value(1)) return false;
         } else {
             const unsigned bit = 1u << named;
-            const auto text = scanner.plain_string();
-            if ((seen & bit) != 0 || !text) return std::nullopt;
-            texts[named] = *text;
+            if ((seen & bit) != 0 || !scanner.plain_string(texts[named])) return false;
             seen |= bit;
         }
         scanner.skip_space();
         if (scanner.take('}')) break;
-        if (!scanner.take(',')) return std::nullopt;
+        if (!scanner.take(',')) return false;
         scanner.skip_space();
     }
-    if (seen != (1u << N) - 1) return std::nullopt;
-    return texts;
+    return seen == (1u << N) - 1;
 }
 
 template <std::size_t N>
-std::optional<std::array<std::string_view, N>> members_of_array(Scanner& scanner) {
-    std::array<std::string_view, N> texts;
+bool members_of_array(Scanner& scanner, std::array<Span, N>& texts) {
     scanner.take('[');
     for (std::size_t i = 0; i < N; ++i) {
         scanner.skip_space();
-        const auto text = scanner.plain_string();
-        if (!text) return std::nullopt;
-        texts[i] = *text;
+        if (!scanner.plain_string(texts[i])) return false;
         scanner.skip_space();
-        if (!scanner.take(i + 1 < N ? ',' : ']')) return std::nullopt;
+        if (!scanner.take(i + 1 < N ? ',' : ']')) return false;
     }
-    return texts;
+    return true;
 }
 
 template <std::size_t N>
@@ -274,15 +281,18 @@ std::optional<std::array<std::string_view, N>> scan(std::string_view line, const
     if (!quotes.build(line)) return std::nullopt;
     Scanner scanner(line, quotes);
     scanner.skip_space();
-    std::optional<std::array<std::string_view, N>> texts;
+    std::array<Span, N> spans;
+    bool taken = false;
     if (scanner.peek() == '{') {
-        texts = members_of_object(scanner, names);
+        taken = members_of_object(scanner, names, spans);
     } else if (scanner.peek() == '[') {
-        texts = members_of_array<N>(scanner);
+        taken = members_of_array(scanner, spans);
     }
-    if (!texts) return std::nullopt;
+    if (!taken) return std::nullopt;
     scanner.skip_space();
     if (!scanner.at_end()) return std::nullopt;
+    std::array<std::string_view, N> texts;
+    for (std::size_t i = 0; i < N; ++i) texts[i] = scanner.text_of(spans[i]);
     return texts;
 }
 

@@ -1,15 +1,14 @@
 #include "recent/log_line_parser.hpp"
 
-#include <simdjson.h>
-
 #include <array>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "recent/line_scanner.hpp"
 #include "text/utf8.hpp"
 
 namespace hub::recent {
 
-static_assert(line_padding >= simdjson::SIMDJSON_PADDING, "the parser reads this far past a line");
 static_assert(line_padding >= scanner_overread, "the scanner reads this far past a line");
 
 namespace {
@@ -20,66 +19,117 @@ constexpr MemberNames<2> forget_entry_members({"path", "forget"});
 template <std::size_t N>
 using MemberTexts = std::array<std::string_view, N>;
 
+// The required members' texts of one line, read as the JSON library parses it, event by event: nothing of
+// the line is built but those texts. A value that settles the answer (a required member twice, or not a
+// string; a top-level value that is neither object nor array) stops the parse at once.
 template <std::size_t N>
-std::optional<MemberTexts<N>> members_of_object(simdjson::dom::object object, const MemberNames<N>& members) {
-    const MemberTexts<N>& names = members.names();
-    MemberTexts<N> texts;
-    std::array<bool, N> seen{};
-    for (const simdjson::dom::key_value_pair field : object) {
-        for (std::size_t i = 0; i < N; ++i) {
-            if (field.key != names[i]) continue;
-            if (seen[i] || field.value.get_string().get(texts[i]) != simdjson::SUCCESS) return std::nullopt;
-            seen[i] = true;
-            break;
+class MemberEvents {
+    static_assert(N <= 4, "the texts are kept in four strings");
+
+public:
+    using Json = nlohmann::json;
+
+    // The texts go into the first N of `texts`.
+    MemberEvents(const MemberNames<N>& names, std::array<std::string, 4>& texts) : names_(names), texts_(texts) {}
+
+    // Whether every required member was found, each once; call after a parse that succeeded.
+    bool complete() const { return top_ == Top::array ? count_ == N : seen_ == (1u << N) - 1; }
+
+    bool null() { return other_value(); }
+    bool boolean(bool) { return other_value(); }
+    bool number_integer(Json::number_integer_t) { return other_value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return other_value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return other_value(); }
+    bool binary(Json::binary_t&) { return other_value(); }
+
+    bool string(Json::string_t& text) {
+        if (depth_ != 1) return depth_ > 1;
+        if (top_ == Top::array) {
+            if (count_ == N) return false;
+            texts_[count_++].swap(text);
+            return true;
         }
+        if (wanted_ == N) return true;  // another member's value
+        const unsigned bit = 1u << wanted_;
+        if ((seen_ & bit) != 0) return false;
+        seen_ |= bit;
+        texts_[wanted_].swap(text);
+        return true;
     }
-    for (bool present : seen) {
-        if (!present) return std::nullopt;
-    }
-    return texts;
-}
 
-template <std::size_t N>
-std::optional<MemberTexts<N>> members_of_array(simdjson::dom::array array) {
-    MemberTexts<N> texts;
-    std::size_t count = 0;
-    for (const simdjson::dom::element value : array) {
-        if (count == N || value.get_string().get(texts[count]) != simdjson::SUCCESS) return std::nullopt;
-        ++count;
-    }
-    if (count != N) return std::nullopt;
-    return texts;
-}
+    bool start_object(std::size_t) { return open(Top::object); }
+    bool start_array(std::size_t) { return open(Top::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
 
-template <std::size_t N>
-std::optional<MemberTexts<N>> members_of_value(simdjson::dom::element value, const MemberNames<N>& names) {
-    simdjson::dom::object object;
-    if (value.get_object().get(object) == simdjson::SUCCESS) return members_of_object(object, names);
-    simdjson::dom::array array;
-    if (value.get_array().get(array) == simdjson::SUCCESS) return members_of_array<N>(array);
-    return std::nullopt;
-}
+    bool key(Json::string_t& name) {
+        // Only the top level's names count.
+        if (depth_ == 1) wanted_ = index_of(name);
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    enum class Top { none, object, array };
+
+    std::size_t index_of(const std::string& name) const {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (names_.names()[i] == name) return i;
+        }
+        return N;
+    }
+
+    // A value other than a string: at the top level a refusal; as a required member's value, or as an
+    // element of the top-level array, a refusal too.
+    bool other_value() {
+        if (depth_ == 0) return false;
+        if (depth_ > 1) return true;
+        return top_ == Top::object && wanted_ == N;
+    }
+
+    bool open(Top kind) {
+        if (depth_ == 0) {
+            top_ = kind;
+        } else if (depth_ == 1 && !other_value()) {
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    const MemberNames<N>& names_;
+    std::array<std::string, 4>& texts_;
+    Top top_ = Top::none;
+    std::size_t depth_ = 0;
+    std::size_t wanted_ = N;  // the required member whose value comes next, or N
+    std::size_t count_ = 0;   // the top-level array's elements so far
+    unsigned seen_ = 0;       // the required members found so far, one bit each
+};
 
 }  // namespace
 
 PaddedLine::PaddedLine(std::string_view line) : bytes_(line), size_(line.size()) { bytes_.append(line_padding, '\0'); }
 
 struct LogLineParser::Impl {
-    simdjson::dom::parser parser;
-
-    // The line's JSON value, parsed in place: the padding after the line makes the copy unnecessary.
-    std::optional<simdjson::dom::element> value_of(std::string_view line) {
-        if (line.size() > longest_usable_line) return std::nullopt;
-        simdjson::dom::element value;
-        if (parser.parse(line.data(), line.size(), false).get(value) != simdjson::SUCCESS) return std::nullopt;
-        return value;
-    }
+    // The texts of the last line the full parse took; the entries view them.
+    std::array<std::string, 4> texts;
 
     template <std::size_t N>
     std::optional<MemberTexts<N>> members(std::string_view line, const MemberNames<N>& names) {
-        const auto value = value_of(line);
-        if (!value) return std::nullopt;
-        return members_of_value(*value, names);
+        // The JSON library passes over a byte-order mark at the start of its input; a log line must not
+        // begin with one, any more than with any other byte outside JSON.
+        if (line.size() > longest_usable_line || line.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+        MemberEvents<N> events(names, texts);
+        if (!nlohmann::json::sax_parse(line.begin(), line.end(), &events) || !events.complete()) return std::nullopt;
+        MemberTexts<N> views;
+        for (std::size_t i = 0; i < N; ++i) views[i] = texts[i];
+        return views;
     }
 
     // Most lines have the plain shape the scanner reads at a fraction of a full parse's cost; the lines it

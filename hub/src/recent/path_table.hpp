@@ -1,7 +1,9 @@
 #pragma once
 // A map from path texts to values for the one pass over the recent-documents logs, where every line looks
 // its path up once: open addressing in one array, with each key's hash kept beside it so that a probe
-// compares one number before it compares any text.
+// compares one number before it compares any text. A table of many paths is larger than the processor's
+// caches, so a lookup waits on memory: a caller that knows its next paths ahead asks for their places early
+// (prefetch, then prefetch_entry), and the lookup finds them in the cache.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +22,13 @@ public:
     // the next addition.
     template <typename Keep>
     std::pair<Value&, bool> find_or_add(std::string_view path, Keep&& keep) {
+        return find_or_add(path, hash_of(path), keep);
+    }
+
+    // The same, with the path's hash_of already known.
+    template <typename Keep>
+    std::pair<Value&, bool> find_or_add(std::string_view path, std::uint64_t hash, Keep&& keep) {
         if (4 * (values_.size() + 1) > 3 * slots_.size()) grow();
-        const std::uint64_t hash = hash_of(path);
         Slot& slot = slots_[slot_index(path, hash)];
         if (slot.value != 0) return {values_[slot.value - 1].second, false};
         values_.emplace_back(keep(path), Value{});
@@ -35,15 +42,28 @@ public:
         return slot.value != 0 ? &values_[slot.value - 1].second : nullptr;
     }
 
+    // Starts loading the slot where a path of that hash is looked for first.
+    void prefetch(std::uint64_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+
+    // Starts loading the entry and key text of a path of that hash, once its first slot has arrived (the
+    // slots probed after it are mostly in the same cache line).
+    void prefetch_entry(std::uint64_t hash) const {
+        if (slots_.empty()) return;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask; slots_[at].value != 0; at = (at + 1) & mask) {
+            if (slots_[at].hash != hash) continue;
+            const auto& entry = values_[slots_[at].value - 1];
+            __builtin_prefetch(&entry);
+            __builtin_prefetch(entry.first.data());
+            return;
+        }
+    }
+
     // Keys and values in the order they were added.
     const std::vector<std::pair<std::string_view, Value>>& entries() const { return values_; }
     std::vector<std::pair<std::string_view, Value>>& entries() { return values_; }
-
-private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::uint32_t value = 0;  // 1 + the entry's index; 0 for a free slot
-    };
 
     // Sixteen bytes per step, each step one wide multiplication whose halves are folded together (the mixing
     // step of wyhash), so that a path of a hundred bytes costs a handful of multiplications in one short
@@ -77,6 +97,12 @@ private:
         }
         return fold(second_secret ^ size, fold(a ^ second_secret, b ^ seed));
     }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t value = 0;  // 1 + the entry's index; 0 for a free slot
+    };
 
     // The two halves of the 128-bit product, one exclusive-or of the other.
     static std::uint64_t fold(std::uint64_t a, std::uint64_t b) {
