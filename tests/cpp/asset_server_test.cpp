@@ -146,7 +146,7 @@ TEST(PercentDecode, DecodesEscapesAndReplacesInvalidUtf8) {
         {"%C3", "\xEF\xBF\xBD"},
         // A cut sequence is one U+FFFD, as browsers read it; the byte that broke it is read again.
         {"%E2%82", "\xEF\xBF\xBD"},
-        {"%E2%82A", "\xEF\xBF\xBD" "A"},
+        {"%E2%82A", "\xEF\xBF\xBD\x41"},
         {"%zz%4", "%zz%4"},
         {"100%", "100%"},
     };
