@@ -10,10 +10,9 @@ if [ "${1:-}" = --fix ]; then
     exit 0
 fi
 
-unformatted=()
-for file in "${files[@]}"; do
-    clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
-done
+# Two at a time: one per core.
+mapfile -t unformatted < <(printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P 2 sh -c '
+    for file; do clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || echo "$file"; done' sh)
 if [ "${#unformatted[@]}" -gt 0 ]; then
     printf 'not formatted (bash tools/check-format.sh --fix):\n' >&2
     printf '  %s\n' "${unformatted[@]}" >&2

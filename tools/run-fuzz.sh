@@ -9,6 +9,7 @@
 # them on the wall clock, so a run that other work starves of the processor (a long run at low priority beside
 # builds) needs a longer one, or it reports inputs as hangs that take a fraction of a second alone.
 #   bash tools/run-fuzz.sh [SECONDS] [TARGET...]
+#   bash tools/run-fuzz.sh --build-only
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-5}
@@ -18,8 +19,11 @@ build=build-fuzz
 
 # shellcheck source=tools/compiler-cache.sh
 source tools/compiler-cache.sh
-CC=clang CXX=clang++ cmake -S . -B "$build" -DHUB_FUZZ=ON -DHUB_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+# Line tables are all a report needs, and cost far less to build than full debug information.
+CC=clang CXX=clang++ cmake -S . -B "$build" -DHUB_FUZZ=ON -DHUB_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null &&
     cmake --build "$build" -j2 --target hub_fuzz_targets || exit 1
+[ "$seconds" = --build-only ] && exit 0
 
 if [ $# -gt 0 ]; then
     targets=("$@")

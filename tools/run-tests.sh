@@ -6,6 +6,11 @@
 #   fuzz target for a few seconds; and the Windows build of the core under Wine. The closing lines give each
 #   suite's time.
 # Every suite runs even when an earlier one failed; the exit status says whether all passed.
+#
+# Most of a fresh machine's time goes into compiling four more variants (sanitizers, fuzzing, Windows), and
+# most of the first build's suites leave a core idle (a browser, a window, programs waiting on each other).
+# So those four build one after the other in the background, at low priority so that the tests keep the
+# processor they need, while the first build's suites run; each build's suite then only waits for it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -110,6 +115,10 @@ joined() {
     echo "$out"
 }
 
+# In the test build, line tables instead of full debug information: enough for a backtrace or a sanitizer
+# report, and a third less to compile.
+line_tables=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+
 # configure_and_build FOLDER [CMAKE-OPTIONS...] [-- TARGETS...]
 configure_and_build() {
     local folder=$1 options=() targets=()
@@ -119,10 +128,79 @@ configure_and_build() {
     cmake -S . -B "$folder" -DHUB_WERROR=ON "${options[@]}" >/dev/null && cmake --build "$folder" -j2 "${targets[@]}"
 }
 
+# The sanitizer builds make only what their suites run (no window, no benchmark).
+sanitizer_build() {
+    local folder=$1 options=()
+    shift
+    while [ "$1" != -- ]; do options+=("$1"); shift; done
+    configure_and_build "$folder" "${options[@]}" -DHUB_WITH_SHELL=OFF "$@"
+}
+
+# AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests (the programs above ran theirs already).
+build_sanitize() {
+    sanitizer_build build-sanitize -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" \
+        -DHUB_SANITIZE=ON -- hub_core_tests hub_host_tests hub_account_client_tests
+}
+# ThreadSanitizer, optimised a little (it slows every memory access) and with only the line tables a report
+# needs: the unit tests, and hub-invoke with the other programs its tests start.
+build_threads() {
+    sanitizer_build build-threads -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+        -DHUB_SANITIZE_THREADS=ON -- hub_core_tests hub_account_client_tests hub-invoke suite-app-simulator url-parse
+}
+
+background_builds=(sanitize-build threads-build fuzz-build windows-build)
+builder=
+
+# Runs the background builds one after the other; each leaves its output in build/test-logs/NAME.log, then
+# its exit status in NAME.status and its time in NAME.seconds.
+start_background_builds() {
+    local name
+    for name in "${background_builds[@]}"; do rm -f "$logs/$name.status" "$logs/$name.seconds"; done
+    (
+        renice -n 10 "$BASHPID" >/dev/null
+        background_build() {
+            local name=$1 start=$SECONDS status
+            shift
+            "$@" >"$logs/$name.log" 2>&1
+            status=$?
+            echo $((SECONDS - start)) >"$logs/$name.seconds"
+            echo "$status" >"$logs/$name.status"
+        }
+        background_build sanitize-build build_sanitize
+        background_build threads-build build_threads
+        background_build fuzz-build bash tools/run-fuzz.sh --build-only
+        background_build windows-build bash tools/run-windows-tests.sh --build-only
+    ) &
+    builder=$!
+}
+# Ends a process and everything it started (the builder's compilers, when the run is cut short).
+end_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do end_tree "$child"; done
+    kill "$1" 2>/dev/null
+}
+trap '[ -z "$builder" ] || end_tree "$builder"' EXIT
+
+# The suite of a background build: waits for it to end, shows its output, and answers its exit status.
+finish_background_build() {
+    local name=$1
+    while [ ! -e "$logs/$name.status" ]; do
+        if ! kill -0 "$builder" 2>/dev/null && [ ! -e "$logs/$name.status" ]; then
+            echo "the background builds ended before $name"
+            return 1
+        fi
+        sleep 1
+    done
+    cat "$logs/$name.log"
+    echo "(built in the background in $(cat "$logs/$name.seconds") s)"
+    return "$(cat "$logs/$name.status")"
+}
+
 suite format bash tools/check-format.sh
 
 # The benchmark is built too (not run), so that a change cannot break it unnoticed.
-suite build configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUB_WITH_BENCH=ON
+suite build configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${line_tables[@]}" -DHUB_WITH_BENCH=ON
+start_background_builds
 suite unit ctest --test-dir build --output-on-failure -L unit
 suite hub-invoke env HUB_BUILD_DIR=build node --test tests/cli/
 suite page-shell node --test src/shell/
@@ -150,35 +228,25 @@ with_sanitizer_reports() {
     return "$status"
 }
 
-# The sanitizer builds make only what their suites run (no window, no benchmark).
-sanitizer_build() {
-    local folder=$1 options=()
-    shift
-    while [ "$1" != -- ]; do options+=("$1"); shift; done
-    configure_and_build "$folder" "${options[@]}" -DHUB_WITH_SHELL=OFF "$@"
-}
-
-# AddressSanitizer and UndefinedBehaviorSanitizer: the unit tests (the programs above ran theirs already).
-suite sanitize-build sanitizer_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHUB_SANITIZE=ON \
-    -- hub_core_tests hub_host_tests hub_account_client_tests
+suite sanitize-build finish_background_build sanitize-build
 # The layering's probes check what compiles, which the first build did already.
 suite sanitize with_sanitizer_reports build-sanitize \
     ctest --test-dir build-sanitize --output-on-failure -L unit -E '^layers[.]'
 
-# ThreadSanitizer, optimised a little (it slows every memory access) and with only the line tables a report
-# needs: the unit tests, and hub-invoke's tests once more against its sanitized build, which runs calls side
-# by side on its workers (--session), waits on the secret store and the sign-in listener, and starts the
-# other programs those tests use.
-suite threads-build sanitizer_build build-threads -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-    -DHUB_SANITIZE_THREADS=ON -- hub_core_tests hub_account_client_tests hub-invoke suite-app-simulator url-parse
+# hub-invoke's tests once more against its ThreadSanitizer build, which runs calls side by side on its
+# workers (--session), waits on the secret store and the sign-in listener, and starts the other programs
+# those tests use.
+suite threads-build finish_background_build threads-build
 suite threads with_sanitizer_reports build-threads \
     ctest --test-dir build-threads --output-on-failure -L unit -E '^layers[.]'
 suite threads-hub-invoke with_sanitizer_reports build-threads env HUB_BUILD_DIR=build-threads node --test tests/cli/
 
-# Every fuzz target for a few seconds from its seeds (one test each), after building them with clang: about
-# 5 minutes on a fresh 2-core machine, most of it the build. tools/fuzz-long.sh runs them for longer.
+# Every fuzz target for a few seconds from its seeds (one test each), built with clang in the background.
+# tools/fuzz-long.sh runs them for longer.
+suite fuzz-build finish_background_build fuzz-build
 suite fuzz bash tools/run-fuzz.sh 5
 
+suite windows-build finish_background_build windows-build
 suite windows bash tools/run-windows-tests.sh
 
 echo

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the native core and its unit tests for Windows with mingw-w64 and runs them under Wine.
-# Usage: tools/run-windows-tests.sh [extra ctest arguments]   (build folder: build-windows/)
+# Usage: tools/run-windows-tests.sh [--build-only] [extra ctest arguments]   (build folder: build-windows/)
 # Exit status: CTest's (or the failing build step's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +21,7 @@ if ! grep -q '^CMAKE_TOOLCHAIN_FILE:' "$build/CMakeCache.txt" 2>/dev/null; then
 fi
 cmake "${configure_args[@]}"
 cmake --build "$build" -j2
+if [ "${1:-}" = --build-only ]; then exit 0; fi
 
 # Wine: a private 64-bit prefix in the build folder, silent, headless, with no Mono or Gecko installers.
 export WINEPREFIX=$build/wine-prefix
