@@ -5,11 +5,15 @@
 # found something. What a target finds is kept in build-fuzz/findings/<target>/ (rerun one input with
 # build-fuzz/fuzz/<target> <file>); inputs that reached new code in build-fuzz/corpus/<target>/, which later
 # runs start from. tools/fuzz-long.sh runs them longer.
+# FUZZ_TIMEOUT (default 10) is how many seconds one input may take before it counts as a hang. libFuzzer counts
+# them on the wall clock, so a run that other work starves of the processor (a long run at low priority beside
+# builds) needs a longer one, or it reports inputs as hangs that take a fraction of a second alone.
 #   bash tools/run-fuzz.sh [SECONDS] [TARGET...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-5}
 shift || true
+timeout=${FUZZ_TIMEOUT:-10}
 build=build-fuzz
 
 # shellcheck source=tools/compiler-cache.sh
@@ -34,8 +38,8 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     log=$build/findings/$target.log
     # The first folder gets what the run learns; the seeds in git stay as they are. A single input taking
-    # over 10 s is a hang; over 2 GiB of memory a finding too.
-    "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    # over the time-out is a hang; over 2 GiB of memory a finding too.
+    "$build/fuzz/$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1
     status=$?
     runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+)$/\1/p' "$log")

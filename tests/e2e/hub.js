@@ -56,6 +56,7 @@ export async function makeHubEnvironment() {
     LOCALAPPDATA: localAppData,
     PATH: searchPath,
     NO_AT_BRIDGE: '1', // no accessibility bus under Xvfb
+    G_MESSAGES_DEBUG: 'ulvanor-hub', // the Hub's own debug log (refused navigations), not its libraries'
     // A bus that is not there: the Hub never reaches the keyring of whoever runs the tests.
     DBUS_SESSION_BUS_ADDRESS: `unix:path=${path.join(root, 'no-session-bus')}`,
   };

@@ -178,27 +178,47 @@ describe('the page', { timeout: 180_000 }, () => {
 
   // Last: a navigation the lock failed to stop would take the page away.
   describe('navigation', () => {
+    // Who stops each: the window drops it and says so in its debug log (G_MESSAGES_DEBUG, set for every test
+    // window); a local file WebKit itself refuses to a page of another scheme, before asking the window.
     const elsewhere = [
-      'https://ulvanor.example/',
-      'file:///etc/hostname',
-      'data:text/html,<p>elsewhere</p>',
-      'about:blank',
-      'ulvanor://other/index.html',
+      { target: 'https://ulvanor.example/', refusedBy: 'window' },
+      { target: 'file:///etc/hostname', refusedBy: 'WebKit' },
+      { target: 'data:text/html,<p>elsewhere</p>', refusedBy: 'window' },
+      { target: 'about:blank', refusedBy: 'window' },
+      { target: 'ulvanor://other/index.html', refusedBy: 'window' },
     ];
+    // Each way ends after a timer that comes after the navigation the page scheduled, so the page's own
+    // checks have run by then; the window's answer comes later, and the test waits for it in the log.
+    const ways = {
+      'by address': `location.href = arguments[0];
+        setTimeout(arguments[1], 0);`,
+      'by link': `const link = Object.assign(document.createElement('a'), { href: arguments[0] });
+        document.body.append(link);
+        link.click();
+        link.remove();
+        setTimeout(arguments[1], 0);`,
+    };
 
     test('never leaves ulvanor://localhost/, whether by address or by link', async () => {
-      await hub.session.executeSync(`window.__stillHere = true;
-        for (const target of arguments[0]) {
-          location.href = target;
-          const link = Object.assign(document.createElement('a'), { href: target });
-          document.body.append(link);
-          link.click();
-        }`, [elsewhere]);
-      // FIXME: a refused navigation leaves no trace the test could wait for (the window drops it), so this
-      // waits a second for one that was let through to arrive; a slow machine could let it arrive later.
-      await new Promise((resolve) => setTimeout(resolve, 1_000));
-      assert.equal(await hub.session.url(), 'ulvanor://localhost/index.html');
-      assert.equal(await hub.session.executeSync('return window.__stillHere ?? false'), true);
+      const refusals = [];
+      const stopListening = hub.driver.onLine((line) => {
+        if (/ulvanor-hub-DEBUG: .*refused a navigation to /.test(line)) refusals.push(line);
+      });
+      try {
+        await hub.session.executeSync('window.__stillHere = true');
+        for (const { target, refusedBy } of elsewhere) {
+          for (const [way, script] of Object.entries(ways)) {
+            const attempt = `${target} ${way}`;
+            const before = refusals.length;
+            await hub.session.executeAsync(script, [target]);
+            if (refusedBy === 'window') await waitFor(() => refusals.length > before, { what: `the refusal of ${attempt}` });
+            assert.equal(await hub.session.url(), 'ulvanor://localhost/index.html', attempt);
+            assert.equal(await hub.session.executeSync('return window.__stillHere ?? false'), true, attempt);
+          }
+        }
+      } finally {
+        stopListening();
+      }
     });
 
     test('opens no new window', async () => {

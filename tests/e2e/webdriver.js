@@ -54,18 +54,30 @@ export class Driver {
   #child;
   #base;
   #log = [];
+  #lineListeners = new Set();
   #exited;
 
   constructor(child) {
     this.#child = child;
     for (const stream of [child.stdout, child.stderr]) {
       stream.setEncoding('utf8');
+      let partial = '';
       stream.on('data', (text) => {
         this.#log.push(text);
         if (this.#log.length > 200) this.#log.shift();
+        const lines = (partial + text).split('\n');
+        partial = lines.pop();
+        for (const line of lines) for (const listener of this.#lineListeners) listener(line);
       });
     }
     this.#exited = once(child, 'exit');
+  }
+
+  // Calls `listener` with every whole line the driver and the browser it started write from now on; the
+  // answer stops it.
+  onLine(listener) {
+    this.#lineListeners.add(listener);
+    return () => this.#lineListeners.delete(listener);
   }
 
   // Starts WebKitWebDriver on a free local port with `env` (it passes it on to the browser it starts),

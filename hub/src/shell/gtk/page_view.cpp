@@ -14,9 +14,10 @@ const char* requested_uri(WebKitPolicyDecision* decision) {
     return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 }
 
-// The page may move within its own origin only. Everything else is dropped without a trace: other
-// schemes, remote pages, a file dropped on the window (WebKit turns it into a file:// navigation), and
-// every new window. Links leave the page only through a command.
+// The page may move within its own origin only. Everything else is dropped: other schemes, remote pages, a
+// file dropped on the window (WebKit turns it into a file:// navigation), and every new window. Links leave
+// the page only through a command. A dropped navigation shows nowhere but in the debug log
+// (G_MESSAGES_DEBUG=ulvanor-hub), which is how someone chasing a link that does nothing learns why.
 gboolean lock_navigation(WebKitWebView* /*view*/, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                          gpointer /*unused*/) {
     return guarded("navigation policy", FALSE, [&]() -> gboolean {
@@ -25,10 +26,12 @@ gboolean lock_navigation(WebKitWebView* /*view*/, WebKitPolicyDecision* decision
                 if (is_embedded_uri(requested_uri(decision))) {
                     webkit_policy_decision_use(decision);
                 } else {
+                    g_debug("refused a navigation to %s", requested_uri(decision));
                     webkit_policy_decision_ignore(decision);
                 }
                 return TRUE;
             case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+                g_debug("refused a new window for %s", requested_uri(decision));
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             default:
