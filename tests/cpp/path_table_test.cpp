@@ -93,6 +93,18 @@ TEST(PathTable, AgreesWithAMapOverManyGrowths) {
     }
 }
 
+// A log could be written to make paths collide if hashes could be foreseen: each table hashes with a secret
+// of its own, so that the same texts land apart in another table, in another run.
+TEST(PathTable, EachTableHashesWithItsOwnSecret) {
+    const PathTable<int> first;
+    const PathTable<int> second;
+    for (const std::string_view path :
+         {"", "a", "/home/ada/a.uvir", "/home/ada/Documents/Project 013/Budget 2267.uvmo"}) {
+        EXPECT_NE(first.hash_of(path), second.hash_of(path)) << path;
+        EXPECT_EQ(first.hash_of(path), first.hash_of(path)) << path;
+    }
+}
+
 TEST(PathTable, AnEmptyTableFindsNothing) {
     const PathTable<int> table;
     EXPECT_EQ(table.find(""), nullptr);

@@ -80,7 +80,7 @@ public:
             if (!entry) return true;
             const auto opened = counted_opening(*entry, app);
             if (!opened) return true;
-            const Line line{entry->path, entry->title, {*opened, position}, PathTable<Candidate>::hash_of(entry->path)};
+            const Line line{entry->path, entry->title, {*opened, position}, candidates_.hash_of(entry->path)};
             // The full parser's texts last only until its next line: such a line is taken at once.
             if (!views_into(block, *entry)) {
                 take_waiting(log);
@@ -126,6 +126,8 @@ private:
     // How many lines wait: enough for two loads from memory to arrive one after the other while the lines
     // behind them are parsed.
     static constexpr std::size_t lookahead = 8;
+    static constexpr std::size_t entry_stage = 3;
+    static constexpr std::size_t text_stage = 6;
 
     static bool views_into(std::string_view block, const RecentEntry& entry) {
         const auto inside = [&](std::string_view text) {
@@ -135,14 +137,19 @@ private:
         return inside(entry.path) && inside(entry.title);
     }
 
-    // Queues a line, asks for its slot, and for the entry of the line halfway along, whose slot has arrived.
+    // Queues a line and asks for its slot; asks for the entry of a line queued a few lines before, whose
+    // slot has arrived, and for the texts of one queued earlier still, whose entry has arrived.
     void wait(const Line& line) {
         candidates_.prefetch(line.hash);
         waiting_lines_[(first_waiting_ + waiting_) % lookahead] = line;
         ++waiting_;
-        if (waiting_ > lookahead / 2) {
-            candidates_.prefetch_entry(
-                waiting_lines_[(first_waiting_ + waiting_ - 1 - lookahead / 2) % lookahead].hash);
+        if (waiting_ > entry_stage) {
+            candidates_.prefetch_entry(waiting_lines_[(first_waiting_ + waiting_ - 1 - entry_stage) % lookahead].hash);
+        }
+        if (waiting_ > text_stage) {
+            candidates_.prefetch_key(
+                waiting_lines_[(first_waiting_ + waiting_ - 1 - text_stage) % lookahead].hash,
+                [](const Candidate& candidate) { PathTable<Candidate>::prefetch_text(candidate.title); });
         }
     }
 

@@ -35,19 +35,26 @@ constexpr int days_in_month(int year, int month) {
     return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
 }
 
-// Days from 1970-01-01 to the date of the proleptic Gregorian calendar (H. Hinnant's days_from_civil).
+// Days from 1970-01-01 to the date of the proleptic Gregorian calendar (H. Hinnant's days_from_civil), for
+// the years a log time can name (0000-9999). The year is counted from March, so that a leap day comes last,
+// and moved on by one 400-year era, so that all the divisions are of numbers that cannot be negative: the
+// processor divides those by a constant with a multiplication and a shift.
 constexpr std::int64_t days_since_epoch(int year, int month, int day) {
-    const std::int64_t y = year - (month <= 2 ? 1 : 0);
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t year_of_era = y - era * 400;
-    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
+    const auto march_year = static_cast<std::uint32_t>(year + 400 - (month <= 2 ? 1 : 0));
+    const std::uint32_t era = march_year / 400;
+    const std::uint32_t year_of_era = march_year - era * 400;
+    const auto march_month = static_cast<std::uint32_t>(month > 2 ? month - 3 : month + 9);
+    const std::uint32_t day_of_year = (153 * march_month + 2) / 5 + static_cast<std::uint32_t>(day) - 1;
+    const std::uint32_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return (static_cast<std::int64_t>(era) - 1) * 146097 + day_of_era - 719468;
 }
 
 static_assert(days_since_epoch(1970, 1, 1) == 0);
 static_assert(days_since_epoch(2000, 3, 1) == 11017);
 static_assert(days_since_epoch(0, 1, 1) == -719528);
+static_assert(days_since_epoch(0, 3, 1) == -719468);
+static_assert(days_since_epoch(9999, 12, 31) == 2932896);
+static_assert(days_since_epoch(2024, 2, 29) == 19782);
 
 // The offset from UTC in seconds, east positive, read from `at` to the end of the text.
 std::optional<int> offset_at(std::string_view text, std::size_t at) {
