@@ -102,6 +102,12 @@ describe('the window frame', { timeout: 300_000 }, () => {
         const png = Buffer.from(address.slice(address.indexOf(',') + 1), 'base64');
         assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG', button);
       }
+      // The caption's buttons got the same icons at start, when the window had read them while the page loaded.
+      const drawn = await page(`Object.fromEntries([...document.querySelectorAll('.uv-caption-buttons [data-uv-face]')]
+        .map((button) => [button.dataset.uvFace,
+          button.querySelector('.uv-caption-theme-icon')?.style.getPropertyValue('--caption-icon') ?? null]))`);
+      assert.deepEqual(Object.keys(drawn).sort(), ['close', 'maximize', 'minimize']);
+      for (const [face, icon] of Object.entries(drawn)) assert.equal(icon, `url("${appearance.icons[face]}")`, face);
     });
 
     test('a real press on the page starts a drag that moves the window', async (t) => {

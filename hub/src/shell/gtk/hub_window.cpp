@@ -1,6 +1,7 @@
 #include "shell/gtk/hub_window.hpp"
 
 #include <string>
+#include <utility>
 
 #include "shell/gtk/callback_guard.hpp"
 #include "shell/gtk/caption_frame.hpp"
@@ -56,6 +57,7 @@ HubWindow::HubWindow(const config::WindowEntry& entry, WebKitWebView* view, fram
 }
 
 HubWindow::~HubWindow() {
+    stop_preparing_caption();
     if (window_ == nullptr) return;
     // Torn down without the main loop (start-up failed): no handler may run against this object.
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -67,6 +69,11 @@ void HubWindow::open(const config::WindowEntry& entry) {
     if (!entry.visible) return;
     gtk_widget_show_all(GTK_WIDGET(window_));
     if (entry.focused) gtk_window_present(window_);
+    // Only the page's own caption asks for the appearance. The main loop idles while the web process
+    // starts; the icons are read then, at a priority below the page's own requests.
+    if (caption_ == frame::CaptionFrame::Integrated && gtk_window_get_decorated(window_)) {
+        prepare_source_ = g_idle_add_full(G_PRIORITY_LOW, on_idle_prepare_caption, this, nullptr);
+    }
 }
 
 bool HubWindow::shows_embedded_page() const {
@@ -91,7 +98,29 @@ Result<unsigned> HubWindow::dots_per_inch() {
 
 Result<frame::CaptionAppearance> HubWindow::caption_appearance() {
     if (window_ == nullptr) return closing();
+    stop_preparing_caption();
+    // The prepared answer serves the first call only: a later one reads the desktop as it is then.
+    std::optional<frame::CaptionAppearance> prepared = std::exchange(prepared_appearance_, std::nullopt);
+    if (prepared && prepared_scale_ == gtk_widget_get_scale_factor(GTK_WIDGET(window_))) return std::move(*prepared);
     return linux_caption_appearance(GTK_WIDGET(window_));
+}
+
+gboolean HubWindow::on_idle_prepare_caption(gpointer self) {
+    guarded("caption appearance", [self] {
+        auto* hub_window = static_cast<HubWindow*>(self);
+        hub_window->prepare_source_ = 0;
+        if (hub_window->window_ == nullptr) return;
+        GtkWidget* widget = GTK_WIDGET(hub_window->window_);
+        hub_window->prepared_scale_ = gtk_widget_get_scale_factor(widget);
+        hub_window->prepared_appearance_ = linux_caption_appearance(widget);
+    });
+    return G_SOURCE_REMOVE;
+}
+
+void HubWindow::stop_preparing_caption() {
+    if (prepare_source_ == 0) return;
+    g_source_remove(prepare_source_);
+    prepare_source_ = 0;
 }
 
 void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {
@@ -99,6 +128,7 @@ void HubWindow::on_destroyed(GtkWidget* /*window*/, gpointer self) {
         auto* hub_window = static_cast<HubWindow*>(self);
         hub_window->operations_.detach();
         hub_window->events_.detach();
+        hub_window->stop_preparing_caption();
         hub_window->window_ = nullptr;
         hub_window->view_ = nullptr;
         gtk_main_quit();

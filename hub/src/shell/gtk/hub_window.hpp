@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -65,6 +66,8 @@ private:
     static void on_activity_changed(GObject* window, GParamSpec* property, gpointer self);
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent load_event, gpointer self);
     static void on_page_closed(WebKitWebView* view, gpointer self);
+    static gboolean on_idle_prepare_caption(gpointer self);
+    void stop_preparing_caption();
 
     std::string label_;
     frame::CaptionFrame caption_;
@@ -74,6 +77,11 @@ private:
     PageEvents events_;
     int width_ = 0;  // the view's last size, to tell a resize from a relayout
     int height_ = 0;
+    // The caption's appearance, read while the page's web process starts, so that the page's caption
+    // script, which asks for it in the middle of the page's first frame, does not wait for the icon theme.
+    std::optional<frame::CaptionAppearance> prepared_appearance_;
+    int prepared_scale_ = 0;
+    guint prepare_source_ = 0;
 };
 
 }  // namespace hub::shell
