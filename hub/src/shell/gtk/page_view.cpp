@@ -45,11 +45,13 @@ gboolean lock_navigation(WebKitWebView* /*view*/, WebKitPolicyDecision* decision
 WebKitWebView* create_page_view(const PageViewParts& parts) {
     auto settings = adopt(webkit_settings_new());
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
-    // WebKit's own layer policy stays: the account dialog's backdrop blur exists only in composited layers.
-    // FIXME: painting without layers (the NEVER policy) halves the time from the first script to the page
-    // drawn with data on a machine without a GPU, and saves about 150 MB over all processes, but loses that
-    // blur; this WebKit composites from the first frame with ON_DEMAND as with ALWAYS. Switching a live view
-    // from NEVER to ALWAYS when the first dialog opens keeps both; it needs a page call to ask for it.
+    // The page is a flat document: no 3D transforms, video or WebGL. Without a GPU (a virtual display, a
+    // remote desktop) composited layers go through a software GL, which costs the first frame with data
+    // about twice the time of painting the page directly, and all processes together some 150 MB; with
+    // one, a page this simple paints fast enough either way. ON_DEMAND is no middle way: this WebKit
+    // composites from the first frame with it, as with ALWAYS. Without layers WebKit draws no
+    // backdrop-filter, so the page blurs what lies behind its dialog with a plain filter.
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), parts.console_to_stdout ? TRUE : FALSE);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,                           //
