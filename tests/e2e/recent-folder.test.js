@@ -63,11 +63,13 @@ describe("a recent document's menu in the window", { timeout: 180_000 }, () => {
     bus?.kill();
   });
 
-  // Opens the row's menu as its menu key does, then presses the item as a person does.
+  // Opens the row's menu as its menu key does, then presses the item as a person does. Focusing lets the
+  // page finish what it was doing, which may draw the list again: the event goes to the row drawn then.
   async function choose(label) {
-    await hub.session.executeSync(`const row = document.querySelector('#recentTable .recent-row');
-      row.focus();
-      row.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));`);
+    await waitFor(() => hub.session.executeSync(`document.querySelector('#recentTable .recent-row').focus();
+      const row = document.querySelector('#recentTable .recent-row');
+      row.dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+      return document.querySelector('.uv-context-menu') !== null;`), { what: "the row's menu" });
     const items = await hub.session.findElements('.uv-context-menu [role="menuitem"]');
     const labels = await Promise.all(items.map((item) => hub.session.elementText(item)));
     await hub.session.click(items[labels.indexOf(label)]);

@@ -21,5 +21,5 @@ export HUB_BUILD_DIR="$build_dir"
 # Each test has its own deadline; this one catches a hang outside any test (X server, window manager).
 # The search for a free display starts at a random number: xvfb-run's own search is not atomic, and
 # two runs starting together at :99 can end up sharing one server.
-exec timeout --kill-after=30 1200 xvfb-run -a -n $((100 + RANDOM % 900)) -s "-screen 0 1920x1080x24" \
+exec timeout --kill-after=30 1200 xvfb-run -a -n $((100 + RANDOM % 900)) -s "-screen 0 1920x1080x24 -noreset" \
   "$here/with-window-manager.sh" node --test --test-concurrency=1 "$here"/*.test.js
