@@ -230,6 +230,10 @@ TEST(UrlDomain, InternationalNamesWithHyphensLongLabelsAndSymbols) {
         {"http://xn--zca.test/", nullptr, "http://xn--zca.test/", "xn--zca.test", "/"},
         {"http://\xE2\xBF\xB0.test/", nullptr, nullptr, nullptr, nullptr},  // a symbol the web refuses too
         {"http://xn--a-ecp.test/", nullptr, nullptr, nullptr, nullptr},     // not a valid spelling
+        // U+034F is mapped to nothing, which leaves a spelling to check like any other.
+        {"http://\xCD\x8FxN--9ca.test/", nullptr, "http://xn--9ca.test/", "xn--9ca.test", "/"},
+        {"http://\xCD\x8FxN--6a0.test/", nullptr, nullptr, nullptr, nullptr},
+        {"http://fa\xC3\x9F.\xCD\x8FxN--6a0/", nullptr, nullptr, nullptr, nullptr},
     };
     for (const Expected& c : cases) expect_parses_as(c);
 }

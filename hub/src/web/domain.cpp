@@ -168,8 +168,20 @@ std::optional<std::string> check_spelled_label(std::u32string_view label) {
     return spelled;
 }
 
+// The system's mapping can make a label "xn--..." that was not written so (a character it ignores before
+// "xN--"), and it passes such a label on unchecked: each one in its answer must spell a label as above.
+std::optional<std::string> with_spelled_labels_checked(std::optional<std::string> ascii) {
+    if (!ascii) return ascii;
+    const std::u32string labels(ascii->begin(), ascii->end());
+    for (std::u32string_view label : split(labels, [](char32_t c) { return c == U'.'; })) {
+        if (starts_with_ace_prefix(label) && !check_spelled_label(label)) return std::nullopt;
+    }
+    return ascii;
+}
+
 std::optional<std::string> label_to_ascii(std::u32string_view label) {
-    return starts_with_ace_prefix(label) ? check_spelled_label(label) : unicode_label_to_ascii(label);
+    if (starts_with_ace_prefix(label)) return check_spelled_label(label);
+    return with_spelled_labels_checked(unicode_label_to_ascii(label));
 }
 
 // Label by label, plain ASCII labels skip the system's DNS rules and only the labels that need IDNA go
@@ -192,7 +204,7 @@ std::optional<std::string> convert_with_system(std::u32string_view domain) {
     const platform::IdnaConversion converted = platform::domain_to_ascii(text::encode_utf8(domain));
     switch (converted.outcome) {
         case IdnaOutcome::converted:
-            return converted.ascii;
+            return with_spelled_labels_checked(converted.ascii);
         case IdnaOutcome::refused_for_hyphens:
         case IdnaOutcome::refused_for_length:
             return convert_label_by_label(domain);
