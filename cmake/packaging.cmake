@@ -27,8 +27,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ULVANOR_SITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Links are opened in the person's browser through xdg-open; without it the Hub still runs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# Links are opened in the person's browser through xdg-open; without it the Hub still runs. The page is
+# drawn in Inter; without it WebKit looks for a fallback face for every weight and size of the first frame,
+# which makes the window take markedly longer to show its lists.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-inter")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 # Only the package generator: a source package would be made from the build tree's folder.

@@ -1017,12 +1017,11 @@ async function start() {
   }
   // The page starts signed out; drawing that state also hides the dialog's sign-out button.
   render();
-  // FIXME: on a busy two-core machine without a GPU the lists reach the screen some 1.3 s after the page's
-  // first script (0.7 s painted without layers: see the shell's page view), against 150 ms wanted. The
-  // commands answer within a millisecond; the time is the web process's own:
-  // the first style, layout and paint of the page while its scripts load (where neither Inter nor Segoe UI
-  // is installed, finding the fallback face for each weight and size adds to it), and each answer
-  // waits for the frame being painted when it arrives.
+  // FIXME: on a two-core machine without a GPU the lists reach the screen some 0.4 s after the page's first
+  // script (0.7 s where neither Inter nor Segoe UI is installed: finding the fallback face for each weight
+  // and size adds to it), against 150 ms wanted. The commands answer within a millisecond; the time is the
+  // web process's own: the first style, layout and paint of the page while its scripts load, and each
+  // answer waits for the frame being painted when it arrives.
   state.localUser = text(await native('local_user'));
   await refreshLocalState();
   state.welcomeName = welcomeWord(state.localUser);

@@ -17,6 +17,8 @@ packages=(
   clang libclang-rt-dev
   # the C++ sources' formatting, checked by the tests (tools/check-format.sh)
   clang-format
+  # the page's typeface: without it the first frame waits on a fallback search for each weight and size
+  fonts-inter
   # window tests
   xvfb xauth webkit2gtk-driver xdotool imagemagick x11-utils
   # a window manager for the window tests: closing as a user does, maximising
