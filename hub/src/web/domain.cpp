@@ -50,13 +50,16 @@ std::vector<std::u32string_view> split(std::u32string_view text, Separator is_se
     return pieces;
 }
 
+// Labels of an answer, or of a name that needs no mapping, are separated by '.' alone.
+bool is_full_stop(char32_t c) { return c == U'.'; }
+
 // '.' and the full stops that IDNA mapping turns into one: ideographic, fullwidth, halfwidth ideographic.
 bool is_label_separator(char32_t c) { return c == U'.' || c == 0x3002 || c == 0xFF0E || c == 0xFF61; }
 
 // Plain ASCII names, the common case, need no IDNA processing: folding their case is all it would do.
 bool needs_only_case_folding(std::u32string_view domain) {
     if (!is_ascii(domain)) return false;
-    for (std::u32string_view label : split(domain, [](char32_t c) { return c == U'.'; })) {
+    for (std::u32string_view label : split(domain, is_full_stop)) {
         if (starts_with_ace_prefix(label)) return false;
     }
     return true;
@@ -173,7 +176,7 @@ std::optional<std::string> check_spelled_label(std::u32string_view label) {
 std::optional<std::string> with_spelled_labels_checked(std::optional<std::string> ascii) {
     if (!ascii) return ascii;
     const std::u32string labels(ascii->begin(), ascii->end());
-    for (std::u32string_view label : split(labels, [](char32_t c) { return c == U'.'; })) {
+    for (std::u32string_view label : split(labels, is_full_stop)) {
         if (starts_with_ace_prefix(label) && !check_spelled_label(label)) return std::nullopt;
     }
     return ascii;
