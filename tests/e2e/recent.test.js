@@ -94,8 +94,18 @@ describe('the Hub on a lived-in machine', { timeout: 300_000 }, () => {
     }))`);
   }
 
+  // The page's timed refresh draws the lists again, and can do so between finding a control and clicking
+  // it. WebDriver then refuses the click without clicking, and the control drawn in its place is the one
+  // a person would press.
   async function press(css) {
-    await hub.session.click(await hub.session.findElement(css));
+    for (let attempt = 1; ; attempt += 1) {
+      try {
+        await hub.session.click(await hub.session.findElement(css));
+        return;
+      } catch (error) {
+        if (error.error !== 'stale element reference' || attempt === 3) throw error;
+      }
+    }
   }
 
   const documentPath = (file) => path.join(sandbox.documentsFolder, file);
