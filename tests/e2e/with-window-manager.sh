@@ -37,7 +37,10 @@ start_wm() {
 }
 
 for attempt in 1 2 3; do
-  wait_for_display
+  if ! wait_for_display; then
+    echo "with-window-manager.sh: the X display $DISPLAY takes no connections" >&2
+    exit 1
+  fi
   start_wm
   status=$?
   [ "$status" -eq 0 ] && break
