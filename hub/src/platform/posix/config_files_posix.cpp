@@ -10,6 +10,7 @@
 #include "platform/config_files.hpp"
 #include "platform/os_error.hpp"
 #include "platform/platform.hpp"
+#include "platform/posix/descriptor_writes.hpp"
 
 namespace hub::platform {
 
@@ -23,18 +24,6 @@ Result<fs::path> roaming_config_folder() {
 }
 
 namespace {
-
-Result<void> write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return last_os_failure();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
 
 Result<void> sync_folder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -50,7 +39,7 @@ Result<void> sync_folder(const fs::path& folder) {
 Result<void> write_durably(int fd, std::string_view bytes) {
     // The umask may have taken bits off the mode asked for at creation.
     if (::fchmod(fd, 0600) != 0) return last_os_failure();
-    HUB_TRY(write_all(fd, bytes));
+    HUB_TRY(posix::write_all(fd, bytes));
     if (::fsync(fd) != 0) return last_os_failure();
     return {};
 }

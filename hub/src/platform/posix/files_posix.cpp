@@ -11,6 +11,7 @@
 
 #include "platform/files.hpp"
 #include "platform/os_error.hpp"
+#include "platform/posix/descriptor_writes.hpp"
 
 namespace hub::platform {
 
@@ -56,18 +57,6 @@ long long read_up_to(int fd, char* into, std::size_t size) {
         done += static_cast<std::size_t>(got);
     }
     return static_cast<long long>(done);
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 bool is_folder(const fs::path& path) {
@@ -199,8 +188,7 @@ Result<void> append_to_file(const fs::path& file, std::string_view bytes) {
     // 0666: the umask decides, as for any file a program creates.
     const Descriptor fd(open_retrying(file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666));
     if (!fd.valid()) return last_os_failure();
-    if (!write_all(fd.get(), bytes)) return last_os_failure();
-    return {};
+    return posix::write_all(fd.get(), bytes);
 }
 
 Result<void> create_folders(const fs::path& folder) {
@@ -273,5 +261,17 @@ Result<fs::path> final_path(const fs::path& path) {
 fs::path path_from_utf8(std::string_view text) { return {std::string(text)}; }
 
 std::string path_to_utf8_lossy(const fs::path& path) { return utf8_lossy(path.native()); }
+
+Result<void> posix::write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return last_os_failure();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
 
 }  // namespace hub::platform
