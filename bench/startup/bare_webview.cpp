@@ -1,8 +1,9 @@
 // The start-up benchmark's baseline: the least a WebKitGTK window showing one page can do. One window of
 // the Hub's size, one page from a custom scheme, one script. The web process runs in the same sandbox as
 // the Hub's, so the two differ only by what the Hub itself does. The script prints the time it first runs
-// (milliseconds since the epoch) through the console, which the web process writes out (WebKit's
-// console-to-stdout setting; this WebKit writes to standard error), as the Hub's start-up probe does.
+// and the time its (empty) page has been drawn, as the Hub's start-up probe does (milliseconds since the
+// epoch), through the console, which the web process writes out (WebKit's console-to-stdout setting; this
+// WebKit writes to standard error).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -20,7 +21,9 @@ constexpr std::string_view page = R"(<!DOCTYPE html>
 )";
 
 constexpr std::string_view script =
-    "console.info('startup-mark first-script ' + (performance.timeOrigin + performance.now()).toFixed(1));\n";
+    "const now = () => (performance.timeOrigin + performance.now()).toFixed(1);\n"
+    "console.info('startup-mark first-script ' + now());\n"
+    "requestAnimationFrame(() => setTimeout(() => console.info('startup-mark drawn ' + now())));\n";
 
 void serve(WebKitURISchemeRequest* request, gpointer /*unused*/) {
     const char* path = webkit_uri_scheme_request_get_path(request);

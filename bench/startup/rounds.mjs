@@ -7,8 +7,9 @@
 //
 // --hub-env holds KEY=VALUE lines, the Hub's whole environment besides DISPLAY. Times count from just
 // before the program is spawned to the marks, which carry the page's wall clock: first-script (the page's
-// first script starts) and, for the Hub, drawn (the frame holding the application cards and recent rows
-// has been drawn; see startup_probe.js). Memory is read from /proc/<pid>/smaps_rollup once the program's
+// first script starts) and drawn: for the Hub, the frame holding the application cards and recent rows has
+// been drawn (see startup_probe.js); for the bare window, its empty page has been drawn, what drawing any
+// page costs at the least. Memory is read from /proc/<pid>/smaps_rollup once the program's
 // processes have used no processor time for a second: of the program's own process (the UI process) and
 // of it and all its descendants (web, network and sandbox processes).
 
@@ -49,7 +50,7 @@ const subjects = {
   bare: {
     program: options.bare,
     env: { ...shared, ...bus, HOME: home, XDG_CONFIG_HOME: `${home}/config`, XDG_DATA_HOME: `${home}/data`, XDG_CACHE_HOME: `${home}/cache` },
-    waitFor: 'first-script',
+    waitFor: 'drawn',
   },
 };
 
@@ -185,7 +186,7 @@ for (let round = 1; round <= rounds; round += 1) {
   const [hub, bare] = [results.hub.at(-1), results.bare.at(-1)];
   process.stderr.write(
     `round ${round}/${rounds}: hub first script ${hub.firstScript.toFixed(0)} ms, drawn ${hub.drawn.toFixed(0)} ms; ` +
-      `bare first script ${bare.firstScript.toFixed(0)} ms\n`,
+      `bare first script ${bare.firstScript.toFixed(0)} ms, drawn ${bare.drawn.toFixed(0)} ms\n`,
   );
 }
 
@@ -195,13 +196,13 @@ const mb = (kilobytes) => `${(kilobytes / 1024).toFixed(1)} MB`;
 const ratio = (a, b) => `${(a / b).toFixed(2)} x`;
 const rows = [
   ['exec -> first page script', 'firstScript', ms],
-  ['exec -> page drawn with data', 'drawn', ms],
+  ['exec -> page drawn', 'drawn', ms],
   ['UI process RSS', 'uiRss', mb],
   ['UI process PSS', 'uiPss', mb],
   ['all processes RSS', 'allRss', mb],
   ['all processes PSS', 'allPss', mb],
 ];
-const hubDrawn = results.hub.map((run) => run.drawn - run.firstScript);
+const scriptToDrawn = (name) => median(results[name].map((run) => run.drawn - run.firstScript));
 const lines = [
   `Start-up, medians of ${rounds} alternating rounds (after one warm-up run each), on ${process.env.DISPLAY}:`,
   `${'figure'.padEnd(32)}${'hub'.padStart(10)}${'bare'.padStart(10)}${'hub/bare'.padStart(10)}${'hub-bare'.padStart(10)}`,
@@ -214,7 +215,10 @@ for (const [label, field, format] of rows) {
       `${(both ? ratio(hub, bare) : '-').padStart(10)}${(both ? format(hub - bare) : '-').padStart(10)}`,
   );
 }
-lines.push(`${'hub: first script -> drawn'.padEnd(32)}${ms(median(hubDrawn)).padStart(10)}`);
+lines.push(
+  `${'first script -> drawn'.padEnd(32)}${ms(scriptToDrawn('hub')).padStart(10)}${ms(scriptToDrawn('bare')).padStart(10)}`,
+);
+lines.push('drawn: the Hub with its applications and recent documents; the bare window with its empty page');
 // Each round's two runs sit side by side, so their own ratio leaves out the machine's slower and faster spells.
 const paired = results.hub.map((run, index) => run.firstScript / results.bare[index].firstScript);
 lines.push(`${'first script, rounds\' own ratios'.padEnd(32)}${'median'.padStart(10)}${ratio(median(paired), 1).padStart(20)}`);
