@@ -1021,7 +1021,9 @@ async function start() {
   // script (0.7 s where neither Inter nor Segoe UI is installed: finding the fallback face for each weight
   // and size adds to it), against 150 ms wanted. The commands answer within a millisecond; the time is the
   // web process's own: the first style, layout and paint of the page while its scripts load, and each
-  // answer waits for the frame being painted when it arrives.
+  // answer waits for the frame being painted when it arrives. About a fifth of it is WebKit matching fonts
+  // (some hundred fontconfig matches for each face and size the page uses). Holding the page back until
+  // the lists are in only moves the same work: measured, it saved nothing. An empty page takes 30 ms.
   state.localUser = text(await native('local_user'));
   await refreshLocalState();
   state.welcomeName = welcomeWord(state.localUser);
